@@ -1,0 +1,33 @@
+// The colour plan of "intro2.pal": which entries the pictures use for what.
+// Entries 0, 1 and 3 hold black in the file: the program sets 1 (credit headings) and
+// 3 (all text) itself, and the closing fade writes every entry 0-254 from the file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pictures {
+
+struct Rgb {
+    std::uint8_t r, g, b; // six-bit levels 0-63
+};
+
+inline constexpr int kHeadingColor = 1; // credit headings: set and dimmed by the program
+inline constexpr int kTextColor = 3;    // quotation and story text: set by the program
+inline constexpr int kSkyFirst = 16, kSkyCount = 48;        // dusk gradient, top to horizon
+inline constexpr int kWaterFirst = 64, kWaterCount = 48;    // darker reflection, horizon down
+inline constexpr int kCloudFirst = 112, kCloudCount = 32;   // cloud tones, shadow to lit edge
+inline constexpr int kStreakFirst = 144, kStreakCount = 16; // light streaks on the water
+inline constexpr int kWarmFirst = 160, kWarmCount = 32;     // credit names, dark to bright
+inline constexpr int kSpareFirst = 192, kSpareCount = 63;   // grey ramp, unused by pictures
+inline constexpr int kTopEntry = 255;                       // never touched by the fade
+
+using Palette = std::array<Rgb, 256>;
+
+// The whole colour table.
+Palette makePalette();
+// Writes the 256 records and the terminating record 255, 255, 255 (771 bytes).
+bool writePalette(const Palette &pal, const std::string &path);
+
+} // namespace pictures

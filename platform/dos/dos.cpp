@@ -1,0 +1,116 @@
+// The BIOS keyboard buffer (15 key words, as the BIOS keeps them), the console input over
+// it and the text screen. Keys come from a key source installed by the window backend.
+#include "dos.h"
+
+#include "modex_state.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace dos {
+namespace {
+
+struct State {
+    unsigned short keys[kKeyBufferSize] = {};
+    int head = 0;
+    int count = 0;
+    int pendingScan = -1; // second character of a key read by getch
+    bool textMode = false;
+    void (*poll)() = nullptr;
+};
+
+State &state() {
+    static State s;
+    return s;
+}
+
+void fetch() {
+    if (state().poll) state().poll();
+}
+
+unsigned short pop() {
+    State &s = state();
+    unsigned short w = s.keys[s.head];
+    s.head = (s.head + 1) % kKeyBufferSize;
+    --s.count;
+    return w;
+}
+
+} // namespace
+
+bool pushKey(unsigned short word) {
+    State &s = state();
+    if (s.count == kKeyBufferSize) return false;
+    s.keys[(s.head + s.count) % kKeyBufferSize] = word;
+    ++s.count;
+    return true;
+}
+
+void clearKeys() {
+    state().head = 0;
+    state().count = 0;
+    state().pendingScan = -1;
+}
+
+int keysWaiting() { return state().count; }
+
+void setVideoMode(int mode) {
+    if (mode != 3) return;
+    if (!state().textMode) modex::backend().textMode();
+    state().textMode = true;
+    clrscr();
+}
+
+bool inTextMode() { return state().textMode; }
+
+void setKeySource(void (*poll)()) { state().poll = poll; }
+
+void reset() {
+    clearKeys();
+    state().textMode = false;
+}
+
+} // namespace dos
+
+int bioskey(int cmd) {
+    dos::fetch();
+    dos::State &s = dos::state();
+    if (cmd == 1) {
+        if (s.count == 0) return 0;
+        unsigned short w = s.keys[s.head];
+        return w == 0 ? -1 : w;
+    }
+    if (cmd == 0) {
+        if (s.count == 0) return 0;
+        return dos::pop();
+    }
+    return 0;
+}
+
+int kbhit() {
+    dos::fetch();
+    return dos::state().pendingScan >= 0 || dos::state().count > 0;
+}
+
+int getch() {
+    dos::State &s = dos::state();
+    if (s.pendingScan >= 0) {
+        int scan = s.pendingScan;
+        s.pendingScan = -1;
+        return scan;
+    }
+    dos::fetch();
+    if (s.count == 0) return 0;
+    unsigned short w = dos::pop();
+    int ch = w & 0xFF;
+    if (ch == 0) s.pendingScan = w >> 8;
+    return ch;
+}
+
+void clrscr() {
+    std::fflush(stdout);
+    if (isatty(STDOUT_FILENO)) {
+        std::fputs("\x1b[2J\x1b[H", stdout);
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,211 @@
+// The portable core of the Mode X layer: pages, DAC, drawing operations and the retrace
+// wait, over whichever backend keeps the time and shows the picture.
+#include "modex.h"
+#include "modex_state.h"
+#include "modex_headless.h"
+#include "font8x8.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace modex {
+namespace {
+
+struct State {
+    std::array<Page, kPages> pages{};
+    Dac dac{};
+    int active = 0;
+    int display = 0;
+    std::int64_t waits = 0;
+    std::unique_ptr<Backend> backend;
+    std::vector<std::function<void(const Retrace &)>> observers;
+};
+
+State &state() {
+    static State s;
+    return s;
+}
+
+bool validPage(int n) { return n >= 0 && n < kPages; }
+
+std::uint8_t *activePixels() { return state().pages[state().active].data(); }
+
+// Writes one row segment of a bitmap, dropping what falls off the page.
+template <bool Transparent>
+void blitRows(const unsigned char *image, int x, int y, int width, int height) {
+    if (!image || width <= 0 || height <= 0) return;
+    int x0 = std::max(x, 0), x1 = std::min(x + width, kWidth);
+    int y0 = std::max(y, 0), y1 = std::min(y + height, kHeight);
+    if (x0 >= x1 || y0 >= y1) return;
+    std::uint8_t *dst = activePixels();
+    for (int row = y0; row < y1; ++row) {
+        const unsigned char *src = image + static_cast<long>(row - y) * width + (x0 - x);
+        std::uint8_t *out = dst + row * kWidth + x0;
+        int n = x1 - x0;
+        if constexpr (Transparent) {
+            for (int i = 0; i < n; ++i)
+                if (src[i]) out[i] = src[i];
+        } else {
+            std::memcpy(out, src, static_cast<std::size_t>(n));
+        }
+    }
+}
+
+void plot(int x, int y, std::uint8_t color) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) activePixels()[y * kWidth + x] = color;
+}
+
+void waitForRetrace() {
+    State &s = state();
+    Backend &b = backend();
+    std::int64_t k = b.nextRetrace();
+    const Page &shown = s.pages[s.display];
+    b.waitRetrace(k, shown, s.dac);
+    Retrace r{s.waits, static_cast<double>(k) * kRetracePeriod, s.display, shown, s.dac};
+    ++s.waits;
+    for (auto &o : s.observers) o(r);
+}
+
+} // namespace
+
+void setBackend(std::unique_ptr<Backend> b) { state().backend = std::move(b); }
+
+Backend &backend() {
+    if (!state().backend) state().backend = std::make_unique<HeadlessBackend>();
+    return *state().backend;
+}
+
+void addRetraceObserver(std::function<void(const Retrace &)> o) {
+    state().observers.push_back(std::move(o));
+}
+void clearRetraceObservers() { state().observers.clear(); }
+
+const Page &page(int n) { return state().pages.at(static_cast<std::size_t>(n)); }
+Page &mutablePage(int n) { return state().pages.at(static_cast<std::size_t>(n)); }
+const Dac &dac() { return state().dac; }
+int displayPage() { return state().display; }
+std::int64_t retracesWaited() { return state().waits; }
+
+void reset() {
+    State &s = state();
+    for (auto &p : s.pages) p.fill(0);
+    s.dac.fill(0);
+    s.active = s.display = 0;
+    s.waits = 0;
+    s.backend.reset();
+    s.observers.clear();
+}
+
+const std::array<std::uint8_t, 8> &glyph(unsigned char code) { return kFont8x8[code]; }
+
+void toRgb(const Page &p, const Dac &d, std::uint8_t *rgb) {
+    std::uint8_t lut[256][3];
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) lut[i][c] = expandLevel(d[i * 3 + c]);
+    for (int i = 0; i < kPageSize; ++i) {
+        const std::uint8_t *e = lut[p[i]];
+        rgb[i * 3] = e[0];
+        rgb[i * 3 + 1] = e[1];
+        rgb[i * 3 + 2] = e[2];
+    }
+}
+
+} // namespace modex
+
+using namespace modex;
+
+int SET_VGA_MODEX(int mode, int maxx, int maxy, int pages) {
+    if (mode != 0 || maxx != kWidth || maxy != kHeight || pages < 1 || pages > kPages)
+        return -1;
+    State &s = state();
+    for (auto &p : s.pages) p.fill(0);
+    s.dac.fill(0);
+    s.active = s.display = 0;
+    backend().modeSet();
+    return 0;
+}
+
+void SET_ACTIVE_PAGE(int page) {
+    if (validPage(page)) state().active = page;
+}
+
+int GET_ACTIVE_PAGE() { return state().active; }
+
+void SET_DISPLAY_PAGE(int page) {
+    if (!validPage(page)) return;
+    state().display = page;
+    waitForRetrace();
+}
+
+void COPY_PAGE(int src, int dst) {
+    if (!validPage(src) || !validPage(dst) || src == dst) return;
+    state().pages[dst] = state().pages[src];
+}
+
+void DRAW_BITMAP(const unsigned char *image, int x, int y, int width, int height) {
+    blitRows<false>(image, x, y, width, height);
+}
+
+void TDRAW_BITMAP(const unsigned char *image, int x, int y, int width, int height) {
+    blitRows<true>(image, x, y, width, height);
+}
+
+void FILL_BLOCK(int x1, int y1, int x2, int y2, int color) {
+    int xa = std::max(std::min(x1, x2), 0), xb = std::min(std::max(x1, x2), kWidth - 1);
+    int ya = std::max(std::min(y1, y2), 0), yb = std::min(std::max(y1, y2), kHeight - 1);
+    if (xa > xb || ya > yb) return;
+    std::uint8_t *p = activePixels();
+    for (int y = ya; y <= yb; ++y)
+        std::memset(p + y * kWidth + xa, color & 0xFF, static_cast<std::size_t>(xb - xa + 1));
+}
+
+void DRAW_LINE(int x1, int y1, int x2, int y2, int color) {
+    // Bresenham's line, both end points included.
+    auto c = static_cast<std::uint8_t>(color);
+    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        plot(x1, y1, c);
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void TPRINT_STR(const char *text, int maxChars, int x, int y, int color) {
+    if (!text) return;
+    auto c = static_cast<std::uint8_t>(color);
+    for (int i = 0; i < maxChars && text[i]; ++i, x += 8) {
+        const auto &g = glyph(static_cast<unsigned char>(text[i]));
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (g[row] & (0x80 >> col)) plot(x + col, y + row, c);
+    }
+}
+
+void SET_DAC_REGISTER(int reg, int red, int green, int blue) {
+    std::uint8_t *e = &state().dac[static_cast<std::size_t>(reg & 0xFF) * 3];
+    e[0] = red & 0x3F;
+    e[1] = green & 0x3F;
+    e[2] = blue & 0x3F;
+}
+
+void GET_DAC_REGISTER(int reg, short *red, short *green, short *blue) {
+    const std::uint8_t *e = &state().dac[static_cast<std::size_t>(reg & 0xFF) * 3];
+    if (red) *red = e[0];
+    if (green) *green = e[1];
+    if (blue) *blue = e[2];
+}
+
+void SYNC_DISPLAY() { waitForRetrace(); }
