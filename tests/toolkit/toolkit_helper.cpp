@@ -1,0 +1,51 @@
+// A program for the toolkit's tests of the paths that end the program. It registers an
+// atexit routine that reports on stderr whether text mode was set, then either calls
+// Error with a message or loads a sprite file, optionally failing one array allocation.
+//
+//   toolkit_helper error MESSAGE
+//   toolkit_helper loadspr FILE NUMFRAMES [N]   (N: fail the N-th allocation of LoadSPR)
+#include "ACTOR.H"
+#include "INPUT.H"
+
+#include <dos.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+int allocationsLeft = -1; // fail the allocation that brings this to 0; -1: never fail
+
+void ReportAtExit() {
+    std::fprintf(stderr, "atexit text-mode=%d\n", dos::inTextMode() ? 1 : 0);
+}
+
+} // namespace
+
+// LoadSPR takes its buffers through the nothrow array form of new. This replacement (the
+// language lets a program supply its own) hands out memory as the default one does, except
+// that it returns null for the chosen allocation.
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+    if (allocationsLeft > 0 && --allocationsLeft == 0) return nullptr;
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int main(int argc, char **argv) {
+    std::atexit(ReportAtExit);
+    if (argc == 3 && std::strcmp(argv[1], "error") == 0) Error(argv[2]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "loadspr") == 0) {
+        if (argc == 5) allocationsLeft = std::atoi(argv[4]);
+        SpriteType s{};
+        LoadSPR(argv[2], static_cast<signed char>(std::atoi(argv[3])), 0, &s);
+        std::printf("loaded %d x %d", s.SizeX, s.SizeY);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: toolkit_helper error MESSAGE | loadspr FILE NUMFRAMES [N]\n");
+    return 2;
+}
