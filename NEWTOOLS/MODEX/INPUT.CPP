@@ -25,13 +25,27 @@ int Read(void) {
     int MoveMent;
     if (b == 0) return 0;
     switch (b) {
-    case KEY_LEFT: MoveMent = 1; break;
-    case KEY_UP: MoveMent = 2; break;
-    case KEY_RIGHT: MoveMent = 3; break;
-    case KEY_DOWN: MoveMent = 4; break;
-    case 32: MoveMent = 5; break;
-    case 13: MoveMent = 6; break;
-    default: MoveMent = b; break;
+    case KEY_LEFT:
+        MoveMent = 1;
+        break;
+    case KEY_UP:
+        MoveMent = 2;
+        break;
+    case KEY_RIGHT:
+        MoveMent = 3;
+        break;
+    case KEY_DOWN:
+        MoveMent = 4;
+        break;
+    case 32:
+        MoveMent = 5;
+        break;
+    case 13:
+        MoveMent = 6;
+        break;
+    default:
+        MoveMent = b;
+        break;
     }
     return MoveMent;
 }

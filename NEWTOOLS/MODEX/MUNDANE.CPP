@@ -4,7 +4,9 @@
 #include <dos.h>
 #include <modex.h>
 
-void UnInit(void) { dos::setVideoMode(3); }
+void UnInit(void) {
+    dos::setVideoMode(3);
+}
 
 static void Outline(int x1, int y1, int x2, int y2, unsigned char c) {
     DRAW_LINE(x1, y1, x2, y1, c);

@@ -52,7 +52,9 @@ void clearKeys() {
     state().pendingScan = -1;
 }
 
-int keysWaiting() { return state().count; }
+int keysWaiting() {
+    return state().count;
+}
 
 void setVideoMode(int mode) {
     if (mode != 3) return;
@@ -61,9 +63,13 @@ void setVideoMode(int mode) {
     clrscr();
 }
 
-bool inTextMode() { return state().textMode; }
+bool inTextMode() {
+    return state().textMode;
+}
 
-void setKeySource(void (*poll)()) { state().poll = poll; }
+void setKeySource(void (*poll)()) {
+    state().poll = poll;
+}
 
 void reset() {
     clearKeys();

@@ -29,9 +29,13 @@ State &state() {
     return s;
 }
 
-bool validPage(int n) { return n >= 0 && n < kPages; }
+bool validPage(int n) {
+    return n >= 0 && n < kPages;
+}
 
-std::uint8_t *activePixels() { return state().pages[state().active].data(); }
+std::uint8_t *activePixels() {
+    return state().pages[state().active].data();
+}
 
 // Writes one row segment of a bitmap, dropping what falls off the page.
 template <bool Transparent>
@@ -71,7 +75,9 @@ void waitForRetrace() {
 
 } // namespace
 
-void setBackend(std::unique_ptr<Backend> b) { state().backend = std::move(b); }
+void setBackend(std::unique_ptr<Backend> b) {
+    state().backend = std::move(b);
+}
 
 Backend &backend() {
     if (!state().backend) state().backend = std::make_unique<HeadlessBackend>();
@@ -81,13 +87,25 @@ Backend &backend() {
 void addRetraceObserver(std::function<void(const Retrace &)> o) {
     state().observers.push_back(std::move(o));
 }
-void clearRetraceObservers() { state().observers.clear(); }
+void clearRetraceObservers() {
+    state().observers.clear();
+}
 
-const Page &page(int n) { return state().pages.at(static_cast<std::size_t>(n)); }
-Page &mutablePage(int n) { return state().pages.at(static_cast<std::size_t>(n)); }
-const Dac &dac() { return state().dac; }
-int displayPage() { return state().display; }
-std::int64_t retracesWaited() { return state().waits; }
+const Page &page(int n) {
+    return state().pages.at(static_cast<std::size_t>(n));
+}
+Page &mutablePage(int n) {
+    return state().pages.at(static_cast<std::size_t>(n));
+}
+const Dac &dac() {
+    return state().dac;
+}
+int displayPage() {
+    return state().display;
+}
+std::int64_t retracesWaited() {
+    return state().waits;
+}
 
 void reset() {
     State &s = state();
@@ -99,7 +117,9 @@ void reset() {
     s.observers.clear();
 }
 
-const std::array<std::uint8_t, 8> &glyph(unsigned char code) { return kFont8x8[code]; }
+const std::array<std::uint8_t, 8> &glyph(unsigned char code) {
+    return kFont8x8[code];
+}
 
 void toRgb(const Page &p, const Dac &d, std::uint8_t *rgb) {
     std::uint8_t lut[256][3];
@@ -118,8 +138,7 @@ void toRgb(const Page &p, const Dac &d, std::uint8_t *rgb) {
 using namespace modex;
 
 int SET_VGA_MODEX(int mode, int maxx, int maxy, int pages) {
-    if (mode != 0 || maxx != kWidth || maxy != kHeight || pages < 1 || pages > kPages)
-        return -1;
+    if (mode != 0 || maxx != kWidth || maxy != kHeight || pages < 1 || pages > kPages) return -1;
     State &s = state();
     for (auto &p : s.pages) p.fill(0);
     s.dac.fill(0);
@@ -132,7 +151,9 @@ void SET_ACTIVE_PAGE(int page) {
     if (validPage(page)) state().active = page;
 }
 
-int GET_ACTIVE_PAGE() { return state().active; }
+int GET_ACTIVE_PAGE() {
+    return state().active;
+}
 
 void SET_DISPLAY_PAGE(int page) {
     if (!validPage(page)) return;
@@ -208,4 +229,6 @@ void GET_DAC_REGISTER(int reg, short *red, short *green, short *blue) {
     if (blue) *blue = e[2];
 }
 
-void SYNC_DISPLAY() { waitForRetrace(); }
+void SYNC_DISPLAY() {
+    waitForRetrace();
+}

@@ -39,11 +39,11 @@ class Backend {
 
 // What an observer learns at each retrace that the program waited for.
 struct Retrace {
-    std::int64_t frame;  // number of the wait, from 0
-    double time;         // the retrace's time in seconds
-    int displayPage;     // page shown
-    const Page &page;    // its pixels
-    const Dac &dac;      // the DAC at that moment
+    std::int64_t frame; // number of the wait, from 0
+    double time;        // the retrace's time in seconds
+    int displayPage;    // page shown
+    const Page &page;   // its pixels
+    const Dac &dac;     // the DAC at that moment
 };
 
 // Installs the backend (the headless one is used until another is installed).

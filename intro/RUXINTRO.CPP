@@ -1,0 +1,69 @@
+// The intro's driver: sets up the screen and palette, shows the opening quotation, draws a
+// frame per display refresh until a key is pressed, then fades colours 0-254 to black.
+#include "RUXINTRO.H"
+
+#include <COLORMP.H>
+#include <INPUT.H>
+#include <SCREEN.H>
+#include <modex.h>
+
+#include <cstdio>
+
+// One frame of the show, in the loop and in the fade alike.
+static void Frame(void) {
+    Send();
+}
+
+int RuxMain(void) {
+    short rr[256], gg[256], bb[256]; // the fade tables: the palette file's levels
+    short q, qq, c;
+    std::FILE *handle;
+
+    SET_VGA_MODEX(0, 320, 200, 4);
+    LoadPal("intro2.pal");
+
+    // Second reading of the palette file, into the fade tables. The terminating record
+    // is stored too, in the entry after the last colour.
+    for (q = 0; q < 256; q++) rr[q] = gg[q] = bb[q] = 0;
+    handle = std::fopen("intro2.pal", "rb");
+    if (handle) {
+        for (c = 0; c < 256; c++) {
+            int r = std::fgetc(handle), g = std::fgetc(handle), b = std::fgetc(handle);
+            if (r == EOF || g == EOF || b == EOF) break; // the file ends early
+            rr[c] = static_cast<short>(r);
+            gg[c] = static_cast<short>(g);
+            bb[c] = static_cast<short>(b);
+            if (r == 255 || g == 255 || b == 255) break;
+        }
+        std::fclose(handle);
+    }
+
+    SET_ACTIVE_PAGE(0);
+    SET_DISPLAY_PAGE(1);
+
+    SetColor(1, 0, 0, 0);
+    SetColor(3, 63, 63, 63);
+
+    TPRINT_STR("He who has a thousand friends has not", 50, 10, 150, 3);
+    TPRINT_STR("a friend to spare, and he who has one", 50, 10, 158, 3);
+    TPRINT_STR("  enemy shall meet him everywhere.", 50, 10, 166, 3);
+    TPRINT_STR("                           -Varnock", 50, 10, 184, 3);
+    COPY_PAGE(0, 1);
+
+    while (GetKey() == 0) Frame();
+
+    // The closing fade: every entry but 255 one level darker per frame, 64 frames.
+    for (q = 0; q < 64; q++) {
+        for (qq = 0; qq < 255; qq++) {
+            rr[qq]--;
+            gg[qq]--;
+            bb[qq]--;
+            if (rr[qq] < 0) rr[qq] = 0;
+            if (gg[qq] < 0) gg[qq] = 0;
+            if (bb[qq] < 0) bb[qq] = 0;
+            SET_DAC_REGISTER(qq, rr[qq], gg[qq], bb[qq]);
+        }
+        Frame();
+    }
+    return 0;
+}

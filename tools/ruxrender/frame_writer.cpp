@@ -1,0 +1,79 @@
+// Trace lines, PNG frames (libpng) and raw dumps of the displayed page.
+#include "frame_writer.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <vector>
+
+namespace ruxrender {
+namespace {
+
+std::string framePath(const std::string &dir, std::int64_t frame, const char *ext) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05lld.%s", static_cast<long long>(frame), ext);
+    return dir + "/" + name;
+}
+
+void writeLevels(std::FILE *f, const modex::Dac &dac, int entry) {
+    std::fprintf(f, "%d,%d,%d", dac[entry * 3], dac[entry * 3 + 1], dac[entry * 3 + 2]);
+}
+
+} // namespace
+
+std::uint32_t crc32Of(const std::uint8_t *data, std::size_t size) {
+    return static_cast<std::uint32_t>(
+        ::crc32(::crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
+}
+
+void writeTraceHeader(std::FILE *f) {
+    std::fputs("frame\ttime\tpattern\trow\tpage\tc1\tc3\tpal\tcrc\n", f);
+}
+
+void writeTraceLine(std::FILE *f, const modex::Retrace &r, int pattern, int row) {
+    std::fprintf(f, "%lld\t%.6f\t%d\t%d\t%d\t", static_cast<long long>(r.frame), r.time, pattern,
+                 row, r.displayPage);
+    writeLevels(f, r.dac, 1);
+    std::fputc('\t', f);
+    writeLevels(f, r.dac, 3);
+    std::fprintf(f, "\t%08x\t%08x\n", crc32Of(r.dac.data(), r.dac.size()),
+                 crc32Of(r.page.data(), r.page.size()));
+}
+
+bool writePng(const std::string &dir, const modex::Retrace &r) {
+    std::vector<std::uint8_t> rgb(modex::kPageSize * 3);
+    modex::toRgb(r.page, r.dac, rgb.data());
+    std::string path = framePath(dir, r.frame, "png");
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool ok = png && info; // volatile: it lives across libpng's longjmp
+    if (ok && setjmp(png_jmpbuf(png)))
+        ok = false;
+    else if (ok) {
+        png_init_io(png, f);
+        png_set_compression_level(png, 1);
+        png_set_IHDR(png, info, modex::kWidth, modex::kHeight, 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < modex::kHeight; ++y)
+            png_write_row(png, rgb.data() + y * modex::kWidth * 3);
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
+}
+
+bool writeDump(const std::string &dir, const modex::Retrace &r) {
+    auto put = [](const std::string &path, const std::uint8_t *data, std::size_t size) {
+        std::FILE *f = std::fopen(path.c_str(), "wb");
+        if (!f) return false;
+        bool ok = std::fwrite(data, 1, size, f) == size;
+        return std::fclose(f) == 0 && ok;
+    };
+    return put(framePath(dir, r.frame, "page"), r.page.data(), r.page.size()) &&
+           put(framePath(dir, r.frame, "dac"), r.dac.data(), r.dac.size());
+}
+
+} // namespace ruxrender
