@@ -18,10 +18,27 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace sdlwin {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Starts SDL's video with standard error silenced: the host's display libraries print their
+// own complaints while SDL tries each video driver, and SDL's error says what failed.
+int initVideoQuietly() {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    int result = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+    if (saved >= 0) ::close(saved);
+    return result;
+}
 
 void pollKeys();
 
@@ -31,7 +48,7 @@ class WindowBackend final : public modex::Backend {
 
     bool open(std::string &reason) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (initVideoQuietly() != 0) {
             reason = std::string("no display: ") + SDL_GetError();
             return false;
         }

@@ -1,0 +1,34 @@
+# RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless.
+# Both first make sure the Debian packages the build needs are installed.
+
+BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
+PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libgtest-dev \
+            libbenchmark-dev libpng-dev zlib1g-dev xvfb xdotool imagemagick sox
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+ifneq ($(CI),)
+CMAKE_FLAGS += -DRUX_WERROR=ON
+endif
+
+.PHONY: run test build deps fuzz-deps clean
+
+run: build
+	cd $(BUILD)/data && ../intro/ruxintro
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j4
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+
+deps:
+	@./tools/ensure-packages $(PACKAGES)
+
+fuzz-deps:
+	@./tools/ensure-packages $(PACKAGES) $(FUZZ_PACKAGES)
+
+clean:
+	rm -rf $(BUILD)
