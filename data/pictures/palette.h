@@ -13,17 +13,30 @@ struct Rgb {
     std::uint8_t r, g, b; // six-bit levels 0-63
 };
 
+// A colour being worked on, in six-bit levels but unrounded and unclamped.
+struct Colour {
+    double r, g, b;
+};
+
 inline constexpr int kHeadingColor = 1; // credit headings: set and dimmed by the program
 inline constexpr int kTextColor = 3;    // quotation and story text: set by the program
-inline constexpr int kSkyFirst = 16, kSkyCount = 48;        // dusk gradient, top to horizon
+inline constexpr int kSkyFirst = 16, kSkyCount = 48;        // dusk gradient, zenith to horizon
 inline constexpr int kWaterFirst = 64, kWaterCount = 48;    // darker reflection, horizon down
-inline constexpr int kCloudFirst = 112, kCloudCount = 32;   // cloud tones, shadow to lit edge
-inline constexpr int kStreakFirst = 144, kStreakCount = 16; // light streaks on the water
-inline constexpr int kWarmFirst = 160, kWarmCount = 32;     // credit names, dark to bright
-inline constexpr int kSpareFirst = 192, kSpareCount = 63;   // grey ramp, unused by pictures
+inline constexpr int kShadeFirst = 112, kShadeCount = 20;   // cloud bodies, dark to light
+inline constexpr int kLitFirst = 132, kLitCount = 28;       // cloud edges lit from below
+inline constexpr int kStreakFirst = 160, kStreakCount = 16; // light streaks on the water
+inline constexpr int kWarmFirst = 176, kWarmCount = 32;     // credit names, dark to bright
+inline constexpr int kSpareFirst = 208, kSpareCount = 47;   // grey ramp, unused by pictures
 inline constexpr int kTopEntry = 255;                       // never touched by the fade
 
 using Palette = std::array<Rgb, 256>;
+
+// The dusk sky from the zenith (t = 0, the sky's top row) to the horizon (t = 1);
+// t below 0 continues towards the night sky above the picture.
+Colour skyAt(double t);
+// The sea's own colour at depth d below the horizon (0 at the horizon, 1 at the water's
+// bottom row): the sky reflected upside down, darkened and cooled the nearer it comes.
+Colour waterAt(double d);
 
 // The whole colour table.
 Palette makePalette();

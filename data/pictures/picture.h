@@ -1,0 +1,28 @@
+// An eight-bit picture and the sprite file it is stored in: "PELANDRY", the width and the
+// height as little-endian 16-bit numbers, then one frame of palette indices, rows from the top.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pictures {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels; // width * height indices, row after row
+
+    Picture() = default;
+    Picture(int w, int h, std::uint8_t fill = 0)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+    std::uint8_t &at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Writes a one-frame sprite file.
+bool writeSprite(const Picture &pic, const std::string &path);
+// Reads the first frame of a sprite file; nothing when the file is missing, short or foreign.
+std::optional<Picture> readSprite(const std::string &path);
+
+} // namespace pictures
