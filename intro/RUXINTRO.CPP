@@ -1,6 +1,8 @@
 // The intro's driver: sets up the screen and palette, shows the opening quotation, draws a
 // frame per display refresh until a key is pressed, then fades colours 0-254 to black.
 #include "RUXINTRO.H"
+#include "INTROSPR.H"
+#include "SCROLL.H"
 
 #include <COLORMP.H>
 #include <INPUT.H>
@@ -11,6 +13,7 @@
 
 // One frame of the show, in the loop and in the fade alike.
 static void Frame(void) {
+    DoScroll();
     Send();
 }
 
@@ -40,6 +43,8 @@ int RuxMain(void) {
 
     SET_ACTIVE_PAGE(0);
     SET_DISPLAY_PAGE(1);
+
+    LoadSprites();
 
     SetColor(1, 0, 0, 0);
     SetColor(3, 63, 63, 63);
