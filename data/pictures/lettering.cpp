@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace pictures {
@@ -23,8 +24,7 @@ struct Glyph {
 
 const std::map<char, Glyph> &glyphs() {
     static const std::map<char, Glyph> table = {
-        {'A',
-         {4, {{{0, 6}, {0, 1.5}, {1.5, 0}, {2.5, 0}, {4, 1.5}, {4, 6}}, {{0, 3.5}, {4, 3.5}}}}},
+        {'A', {4, {{{0, 6}, {0, 1.5}, {1.5, 0}, {2.5, 0}, {4, 1.5}, {4, 6}}, {{0, 4}, {4, 4}}}}},
         {'B',
          {4,
           {{{0, 3},
@@ -173,7 +173,8 @@ Picture solid(const Mask &m, std::uint8_t colour) {
 
 const Face kHeadingFace = {3, 3, 5, 4};
 const Face kNameFace = {4, 3, 6, 5};
-const Face kStudioFace = {7, 5, 10, 8, 1.8};
+const Face kStudioFace = {9, 7, 10, 8, 1.8};
+const Face kArticleFace = {2, 2, 4, 0};
 constexpr int kHeadingTop = 2;
 
 } // namespace
@@ -186,26 +187,29 @@ Picture makeHeading(const std::string &text) {
 
 Picture makeStudioLine() {
     // "A" between two rules, "RUX" large, "PRODUCTION" spread to the width of the rules.
-    const int bigW = textWidth("RUX", kStudioFace);
-    Face small = kHeadingFace;
-    const int plain = textWidth("PRODUCTION", small);
-    const int width = std::max(bigW + 40, plain);
-    small.tracking += (width - plain) / 9;
-    const int lineW = textWidth("PRODUCTION", small);
-    const int gap = 6;
-    const int height =
-        textHeight(kHeadingFace) + gap + textHeight(kStudioFace) + gap + textHeight(small);
-    Mask m(std::max(width, lineW), height);
-    const int aW = textWidth("A", kHeadingFace);
-    const int mid = m.width / 2;
-    drawText(m, "A", kHeadingFace, mid - aW / 2, 0);
-    const int ruleY = textHeight(kHeadingFace) / 2 - 2;
-    for (int y = ruleY; y < ruleY + 4; ++y)
+    const int bigW = textWidth("RUX", kStudioFace), bigH = textHeight(kStudioFace);
+    Face line = kHeadingFace;
+    const int plain = textWidth("PRODUCTION", line);
+    const int width = std::max(bigW + 48, plain);
+    line.tracking += (width - plain) / 9;
+    const int lineW = textWidth("PRODUCTION", line);
+    constexpr int kGap = 4;
+    const int aH = textHeight(kArticleFace), bigY = aH + kGap, lineY = bigY + bigH + kGap;
+    Mask m(std::max(width, lineW), lineY + textHeight(line));
+    const int mid = m.width / 2, aW = textWidth("A", kArticleFace);
+    drawText(m, "A", kArticleFace, mid - aW / 2, 0);
+    for (int y = aH / 2 - 1; y < aH / 2 + 2; ++y)
         for (int x = 0; x < m.width; ++x)
             if (std::abs(x - mid) > aW / 2 + 8) m.set(x, y);
-    drawText(m, "RUX", kStudioFace, mid - bigW / 2, textHeight(kHeadingFace) + gap);
-    drawText(m, "PRODUCTION", small, (m.width - lineW) / 2,
-             textHeight(kHeadingFace) + 2 * gap + textHeight(kStudioFace));
+    drawText(m, "RUX", kStudioFace, mid - bigW / 2, bigY);
+    // Speed lines: the big letters' foot is cut by gaps that widen downwards, letting the
+    // sky and the sea show through.
+    for (const auto &[at, rows] : {std::pair{0.74, 1}, {0.84, 2}, {0.93, 2}}) {
+        const int y0 = bigY + static_cast<int>(std::lround(at * bigH));
+        for (int y = y0; y < y0 + rows; ++y)
+            for (int x = 0; x < m.width; ++x) m.on[std::size_t(y) * m.width + x] = 0;
+    }
+    drawText(m, "PRODUCTION", line, (m.width - lineW) / 2, lineY);
     return solid(m, kHeadingColor);
 }
 

@@ -52,31 +52,36 @@ Colour skyAt(double t) {
     return blend(kSky, t);
 }
 
+Colour cloudAt(double light) {
+    static const std::vector<Key> keys = {
+        {0.00, 4, 2, 9},    {0.20, 13, 7, 21},  {0.40, 27, 10, 25}, {0.60, 47, 16, 27},
+        {0.80, 62, 33, 21}, {0.92, 63, 48, 28}, {1.00, 63, 58, 40}};
+    return blend(keys, light);
+}
+
+Colour seaReflection(Colour c, double d) {
+    // Steep down, near by, the sea reflects less and shows more of its own dark blue.
+    const double k = 0.86 - 0.46 * d;
+    return {c.r * k * 0.93, c.g * k * 0.84, c.b * k + 2.0 + 2.0 * d};
+}
+
 Colour waterAt(double d) {
-    // A wave-roughened sea reflects the sky a little stretched; the far water mirrors the
-    // horizon glow, the near water the dark sky high overhead, and reflects less of it.
-    const Colour s = skyAt(1.0 - 1.25 * d);
-    const double k = 0.80 - 0.42 * d;
-    return {s.r * k * 0.92, s.g * k * 0.82, s.b * k + 2.0 + 2.0 * d};
+    // A wave-roughened sea reflects the sky a little stretched: the far water mirrors the
+    // horizon glow, the near water the dark sky high overhead.
+    return seaReflection(skyAt(1.0 - 1.25 * d), d);
 }
 
 Palette makePalette() {
     Palette pal{};
-    ramp(pal, 4, 12, {{0, 4, 4, 4}, {1, 26, 26, 26}});
+    ramp(pal, kStarFirst, kStarCount, {{0, 12, 10, 24}, {0.5, 32, 30, 44}, {1, 58, 58, 63}});
     ramp(pal, kSkyFirst, kSkyCount, kSky);
     for (int i = 0; i < kWaterCount; ++i)
         pal[kWaterFirst + i] = toRgb(waterAt(static_cast<double>(i) / (kWaterCount - 1)));
-    // Cloud bodies: the shadowed side, from the dark of a cloud bank against the glow to the
-    // dusty mauve of a thin cloud high up.
-    ramp(pal, kShadeFirst, kShadeCount,
-         {{0.0, 3, 2, 8}, {0.3, 9, 5, 16}, {0.6, 19, 10, 24}, {1.0, 34, 20, 32}});
-    // Cloud edges lit by the sun below the horizon: rose high up, orange and gold lower down.
-    ramp(pal, kLitFirst, kLitCount,
-         {{0.0, 38, 13, 31},
-          {0.3, 58, 24, 36},
-          {0.55, 63, 36, 23},
-          {0.8, 63, 50, 28},
-          {1.0, 63, 61, 46}});
+    // Clouds: the shadowed bodies, then the edges that the sun below the horizon lights.
+    for (int i = 0; i < kShadeCount; ++i)
+        pal[kShadeFirst + i] = toRgb(cloudAt(0.45 * i / (kShadeCount - 1)));
+    for (int i = 0; i < kLitCount; ++i)
+        pal[kLitFirst + i] = toRgb(cloudAt(0.45 + 0.55 * (i + 1) / kLitCount));
     ramp(pal, kStreakFirst, kStreakCount,
          {{0, 26, 12, 22}, {0.4, 46, 26, 24}, {0.75, 60, 44, 28}, {1, 63, 59, 44}});
     ramp(pal, kWarmFirst, kWarmCount,

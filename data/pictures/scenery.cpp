@@ -98,8 +98,9 @@ Cover cover(const Cloud &c, double u, double row) {
     const double top = c.bottom - c.thickness * std::sqrt(1.0 - e * e) * (0.45 + 0.9 * lump);
     const double under = c.bottom + 0.8 * (valueNoise(u * 40, c.seed * 5.0, 40, c.seed + 7) - 0.5);
     if (row <= top - 0.5 || row >= under + 0.5) return {};
+    // Soft heaped tops, crisp undersides.
     const double amount = smoothstep(top - 0.5, top + 0.5, row) *
-                          (1.0 - smoothstep(under - 0.5, under + 0.5, row)) *
+                          (1.0 - smoothstep(under - 0.2, under + 0.2, row)) *
                           smoothstep(1.0, 0.75, std::fabs(e));
     return {amount, std::max(0.0, under - row)};
 }
@@ -120,22 +121,14 @@ Colour skyScene(double u, double row) {
         for (const Cloud &cl : clouds()[li]) {
             const Cover k = cover(cl, u, row);
             if (k.amount <= 0.0) continue;
+            // High clouds are thin, lighter in body but lit only to rose; low banks are dark
+            // against the glow and their undersides burn gold.
             const double t = cl.bottom / (kSkyHeight - 1);
-            const Colour shade = mix({17, 9, 25}, {5, 2, 9}, std::pow(t, 0.8));
-            const Colour lit = mix(mix({60, 24, 38}, {63, 36, 22}, smoothstep(0.25, 0.6, t)),
-                                   {63, 54, 30}, smoothstep(0.65, 0.9, t));
-            const double light = std::exp(-k.height / 1.8) * (0.75 + 0.25 * glow);
-            const Colour cloud = mix(shade, lit, light);
-            c = mix(c, cloud, k.amount * kLayers[li].opacity);
+            const double body = 0.24 * (1.0 - t), edge = 0.72 + 0.28 * smoothstep(0.3, 0.85, t);
+            const double lit = std::exp(-k.height / 1.8) * (0.8 + 0.2 * glow);
+            c = mix(c, cloudAt(body + (edge - body) * lit), k.amount * kLayers[li].opacity);
         }
     return c;
-}
-
-// What the sea does to the light it reflects at depth d (0 at the horizon, 1 at the
-// bottom row): the same as it does to the clear sky in waterAt.
-Colour darken(Colour s, double d) {
-    const double k = 0.80 - 0.42 * d;
-    return {s.r * k * 0.92, s.g * k * 0.82, s.b * k + 2.0 + 2.0 * d};
 }
 
 } // namespace
@@ -148,10 +141,23 @@ Picture makeSky(const Palette &pal) {
         ordered6());
     Picture pic(kSkyWidth, kSkyHeight);
     for (int y = 0; y < kSkyHeight; ++y)
-        for (int x = 0; x < kSkyWidth; ++x) {
-            const int c = x % kSkyRepeat;
-            pic.at(x, y) = dither.pick(skyScene(static_cast<double>(c) / kSkyRepeat, y), c, y);
-        }
+        for (int x = 0; x < kSkyRepeat; ++x)
+            pic.at(x, y) = dither.pick(skyScene(static_cast<double>(x) / kSkyRepeat, y), x, y);
+    // The first stars, in the dark top of the sky where no cloud hides them.
+    for (int i = 0; i < 40; ++i) {
+        const int x = static_cast<int>(hash01(i, 17, 3) * kSkyRepeat);
+        const int y = static_cast<int>(std::pow(hash01(i, 18, 3), 1.6) * 16);
+        const double u = static_cast<double>(x) / kSkyRepeat;
+        bool clear = true;
+        for (const auto &layer : clouds())
+            for (const Cloud &cl : layer) clear = clear && cover(cl, u, y).amount < 0.05;
+        if (!clear) continue;
+        const double bright = hash01(i, 19, 3) * (1.0 - y / 20.0);
+        pic.at(x, y) =
+            static_cast<std::uint8_t>(kStarFirst + std::lround(bright * (kStarCount - 1)));
+    }
+    for (int y = 0; y < kSkyHeight; ++y)
+        for (int x = kSkyRepeat; x < kSkyWidth; ++x) pic.at(x, y) = pic.at(x - kSkyRepeat, y);
     return pic;
 }
 
@@ -179,7 +185,7 @@ Picture makeWater(const Palette &pal) {
                 const double uu = u + bend + k * spread;
                 refl = add(refl, skyScene(uu - std::floor(uu), mirrored));
             }
-            Colour c = darken(scale(refl, 0.2), d);
+            Colour c = seaReflection(scale(refl, 0.2), d);
             const double glow = std::exp(-std::pow(fromSun(u) / 0.20, 2.0));
             const double dash = valueNoise(u * period, q * 3.7 + 0.5, period, 97);
             const double cover = 0.70 - 0.12 * glow * (1.0 - d);
