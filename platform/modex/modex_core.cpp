@@ -37,6 +37,25 @@ std::uint8_t *activePixels() {
     return state().pages[state().active].data();
 }
 
+// Copies n bytes but those of value 0. Eight bytes at a time: a group with no zero byte
+// (the common case in solid pictures) is stored whole.
+void transparentRow(std::uint8_t *out, const unsigned char *src, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, src + i, 8);
+        bool hasZero = ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+        if (!hasZero) {
+            std::memcpy(out + i, &v, 8);
+        } else if (v != 0) {
+            for (int j = i; j < i + 8; ++j)
+                if (src[j]) out[j] = src[j];
+        }
+    }
+    for (; i < n; ++i)
+        if (src[i]) out[i] = src[i];
+}
+
 // Writes one row segment of a bitmap, dropping what falls off the page.
 template <bool Transparent>
 void blitRows(const unsigned char *image, int x, int y, int width, int height) {
@@ -50,8 +69,7 @@ void blitRows(const unsigned char *image, int x, int y, int width, int height) {
         std::uint8_t *out = dst + row * kWidth + x0;
         int n = x1 - x0;
         if constexpr (Transparent) {
-            for (int i = 0; i < n; ++i)
-                if (src[i]) out[i] = src[i];
+            transparentRow(out, src, n);
         } else {
             std::memcpy(out, src, static_cast<std::size_t>(n));
         }

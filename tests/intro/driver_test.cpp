@@ -67,7 +67,9 @@ TEST(Driver, AMissingPaletteFileRunsWithABlackPalette) {
     EXPECT_EQ(r.trace[1].c1, "0,0,0");
     std::vector<unsigned char> dac = dacOf(dir / "dump", 2);
     for (int i = 0; i < 768; ++i)
-        if (i / 3 != 3) ASSERT_EQ(dac[i], 0) << "entry " << i / 3;
+        if (i / 3 != 3) {
+            ASSERT_EQ(dac[i], 0) << "entry " << i / 3;
+        }
 }
 
 TEST(Runner, StopAfterEndsTheRunWithStatusZero) {

@@ -43,6 +43,18 @@ TEST_F(Modex, TransparentBitmapKeepsZeroPixelsOpaqueOneWritesThem) {
               (std::vector<int>{1, 0, 2, 0}));
 }
 
+TEST_F(Modex, TransparentBitmapKeepsZeroPixelsInLongRows) {
+    // Groups of eight with no zero, with some zeros, all zeros, and a short tail.
+    std::vector<unsigned char> img = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 9, 0, 0, 9,
+                                      9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4};
+    FILL_BLOCK(0, 0, 319, 0, 0xEE);
+    TDRAW_BITMAP(img.data(), 3, 0, static_cast<int>(img.size()), 1);
+    for (int i = 0; i < static_cast<int>(img.size()); ++i)
+        EXPECT_EQ(px(3 + i, 0), img[i] ? img[i] : 0xEE) << i;
+    EXPECT_EQ(px(2, 0), 0xEE);
+    EXPECT_EQ(px(3 + static_cast<int>(img.size()), 0), 0xEE);
+}
+
 TEST_F(Modex, BitmapPixelsOffThePageAreDropped) {
     std::vector<unsigned char> img(10 * 10, 5);
     DRAW_BITMAP(img.data(), 315, 195, 10, 10); // bottom-right corner
