@@ -156,7 +156,9 @@ TEST_F(Modex, TextDrawsOnlySetPixelsAndStopsAtTheLimit) {
         for (int x = 0; x < 64; ++x) {
             int v = px(x, y);
             EXPECT_TRUE(v == 3 || v == 9);
-            if (x >= 16) EXPECT_EQ(v, 9) << "past the second character";
+            if (x >= 16) {
+                EXPECT_EQ(v, 9) << "past the second character";
+            }
             set += v == 3;
         }
     EXPECT_GT(set, 10);
