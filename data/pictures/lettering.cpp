@@ -89,8 +89,8 @@ struct Mask {
     bool at(int x, int y) const {
         return x >= 0 && y >= 0 && x < width && y < height && on[std::size_t(y) * width + x];
     }
-    void set(int x, int y) {
-        if (x >= 0 && y >= 0 && x < width && y < height) on[std::size_t(y) * width + x] = 1;
+    void set(int x, int y, bool v = true) {
+        if (x >= 0 && y >= 0 && x < width && y < height) on[std::size_t(y) * width + x] = v;
     }
 };
 
@@ -148,7 +148,7 @@ int textHeight(const Face &f) {
 void drawText(Mask &m, const std::string &text, const Face &f, int x, int y) {
     // Strokes run half a pen in from the letter's edge: on pixel centres for an odd pen,
     // between them for an even one, so every stroke is exactly `pen` pixels wide.
-    const double r = f.pen / 2.0, at = r;
+    const double r = f.pen / 2.0;
     for (char ch : text) {
         const auto it = glyphs().find(ch);
         if (it == glyphs().end()) {
@@ -157,8 +157,8 @@ void drawText(Mask &m, const std::string &text, const Face &f, int x, int y) {
         }
         for (const Stroke &s : it->second.strokes)
             for (std::size_t i = 0; i + 1 < s.size(); ++i)
-                drawSegment(m, {x + at + s[i].x * f.sx, y + at + s[i].y * f.sy},
-                            {x + at + s[i + 1].x * f.sx, y + at + s[i + 1].y * f.sy}, r, f.corner);
+                drawSegment(m, {x + r + s[i].x * f.sx, y + r + s[i].y * f.sy},
+                            {x + r + s[i + 1].x * f.sx, y + r + s[i + 1].y * f.sy}, r, f.corner);
         x += glyphPixels(it->second, f) + f.tracking;
     }
 }
@@ -207,7 +207,7 @@ Picture makeStudioLine() {
     for (const auto &[at, rows] : {std::pair{0.74, 1}, {0.84, 2}, {0.93, 2}}) {
         const int y0 = bigY + static_cast<int>(std::lround(at * bigH));
         for (int y = y0; y < y0 + rows; ++y)
-            for (int x = 0; x < m.width; ++x) m.on[std::size_t(y) * m.width + x] = 0;
+            for (int x = 0; x < m.width; ++x) m.set(x, y, false);
     }
     drawText(m, "PRODUCTION", line, (m.width - lineW) / 2, lineY);
     return solid(m, kHeadingColor);
