@@ -2,6 +2,8 @@
 // and our version 13 encoding plays in libopenmpt with the same shape and duration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <libopenmpt/libopenmpt.hpp>
 
 #include "fixtures.h"
@@ -30,7 +32,9 @@ void expectSameModule(const MODULE &a, const MODULE &b) {
         EXPECT_EQ(x.loopstart, y.loopstart);
         EXPECT_EQ(x.loopend, y.loopend);
         ASSERT_EQ(x.sample == nullptr, y.sample == nullptr);
-        if (x.sample) EXPECT_EQ(0, std::memcmp(x.sample, y.sample, uint16_t(x.size)));
+        if (x.sample) {
+            EXPECT_EQ(0, std::memcmp(x.sample, y.sample, uint16_t(std::min(x.size, y.size))));
+        }
     }
     ASSERT_EQ(a.patternCount, b.patternCount);
     for (int p = 0; p < a.patternCount; ++p) {

@@ -50,7 +50,9 @@ TEST_F(Score, StoryPatternsPlayEveryRow) {
                 EXPECT_GE(n.timesig, row) << p << "/" << c;
                 EXPECT_LE(n.timesig, 63);
                 row = n.timesig;
-                if (n.note == CMDINSTRUMENT) EXPECT_LT(n.velocity, m.instrumentCount);
+                if (n.note == CMDINSTRUMENT) {
+                    EXPECT_LT(n.velocity, m.instrumentCount);
+                }
                 if (p <= 11) {
                     EXPECT_NE(n.note, CMDBREAK) << p << "/" << c;
                     EXPECT_NE(n.note, CMDGOTO) << p << "/" << c;
