@@ -164,10 +164,10 @@ Sound crashCymbal() {
 
 Sound bassStrings() {
     // Sounds C3 (period 168), played down to D2; dark, with a quick bow attack.
-    const int attack = int(0.03 * kRate);
+    constexpr int attack = int(0.03 * kRate);
     return loopedTone(
         "Low strings", 168, 120, 3, 24,
-        [attack](int h, double t) {
+        [](int h, double t) {
             const double bright = std::exp(-h / 6.0) / h;
             return bright * std::min(1.0, t * kRate / attack);
         },
@@ -176,10 +176,10 @@ Sound bassStrings() {
 
 Sound stringPad() {
     // Sounds C4 (period 84); three voices about 7 cents apart, a slow bowed swell.
-    const int attack = int(0.22 * kRate);
+    constexpr int attack = int(0.22 * kRate);
     return loopedTone(
         "Strings", 84, 240, 3, 30,
-        [attack](int h, double t) {
+        [](int h, double t) {
             const double warm = (1.0 / h) / (1 + std::pow(h / 7.0, 2));
             const double a = std::min(1.0, t * kRate / attack);
             return warm * a * a;
@@ -190,10 +190,10 @@ Sound stringPad() {
 Sound brass() {
     // Sounds C5 (period 42); the upper harmonics open up after the onset, with a slight
     // overshoot of loudness: the blare of a section's attack.
-    const int attack = int(0.07 * kRate);
+    constexpr int attack = int(0.07 * kRate);
     return loopedTone(
         "Brass", 42, 300, 2, 18,
-        [attack](int h, double t) {
+        [](int h, double t) {
             const double steady = std::pow(h, 0.4) * std::exp(-h / 3.2);
             const double u = std::min(1.0, t * kRate / attack);
             const double open = std::pow(u, 0.5 * h);
