@@ -228,15 +228,15 @@ std::vector<Pattern> compose() {
     // off; the kettle drum rolls up into the credits.
     {
         Pattern &p = song[0];
-        p.play(kStr1, 0, iStrings, 62, 6);
-        p.play(kStr2, 0, iStrings, 69, 5);
-        p.play(kBass, 0, iBass, 38, 5);
+        p.play(kStr1, 0, iStrings, 62, 3);
+        p.play(kStr2, 0, iStrings, 69, 3);
+        p.play(kBass, 0, iBass, 38, 3);
         for (int r : {0, 6, 12, 18, 24}) {
             slide(p, kStr1, r, 1);
             slide(p, kStr2, r, 1);
             slide(p, kBass, r, 1);
         }
-        p.play(kTimp, 0, iTimpani, 38, 18);
+        p.play(kTimp, 0, iTimpani, 38, 9);
         p.play(kStr1, 32, iStrings, 62, 26);
         p.play(kStr2, 32, iStrings, 70, 24);
         p.play(kBass, 32, iBass, 34, 24);
