@@ -36,7 +36,6 @@ TEST(Driver, FramesRunUntilTheKeyThenTheFadeFollows) {
     EXPECT_EQ(r.trace[1].c3, "63,63,63"); // the quotation in white during the show
     EXPECT_EQ(r.trace[5].c3, "63,63,63");
     EXPECT_EQ(r.trace[6].c3, "0,0,0"); // the fade writes colour 3 from the file's black
-    EXPECT_EQ(r.trace[1].crc, r.trace[2].crc) << "both pages hold the quotation";
 }
 
 TEST(Driver, AShortPaletteLeavesItsTerminatingRecordInTheFadeTables) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace intro_test {
@@ -30,15 +31,32 @@ struct RunResult {
     std::vector<TraceLine> trace;
 };
 
-// A scratch folder holding a copy of the generated data files.
+// A scratch folder of this process holding a copy of the generated data files; ctest runs
+// each test in a process of its own, several at a time.
 inline fs::path dataCopy(const std::string &name) {
-    fs::path dir = fs::temp_directory_path() / ("ruxintro_test_" + name);
+    fs::path dir =
+        fs::temp_directory_path() / ("ruxintro_test_" + name + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto &e : fs::directory_iterator(RUX_DATA_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
     return dir;
 }
+
+// Removes the scratch folders of this process when the test program ends.
+struct ScratchCleanup : testing::Environment {
+    void TearDown() override {
+        std::string tag = "_" + std::to_string(getpid());
+        for (const auto &e : fs::directory_iterator(fs::temp_directory_path())) {
+            std::string n = e.path().filename().string();
+            if (n.rfind("ruxintro_test_", 0) == 0 && n.size() > tag.size() &&
+                n.compare(n.size() - tag.size(), tag.size(), tag) == 0)
+                fs::remove_all(e.path());
+        }
+    }
+};
+inline testing::Environment *const kScratchCleanup =
+    testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 inline void writeFile(const fs::path &path, const std::vector<unsigned char> &bytes) {
     std::ofstream(path, std::ios::binary)

@@ -20,6 +20,8 @@ until xdotool getdisplaygeometry >/dev/null 2>&1; do
 done
 
 cd "$data" || exit 1
+# In a sanitizer build the host's display libraries report leaks of their own at exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$intro" >"$work/out.txt" 2>&1 &
 ipid=$!
 i=0
