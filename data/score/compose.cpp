@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "synth.h"
 
@@ -383,7 +384,7 @@ amfwrite::Song composeScore() {
     }
 
     // Every distinct track gets one track number and one block; silent channels play none.
-    std::map<std::vector<uint8_t>, uint16_t> numbers;
+    std::map<std::string, uint16_t> numbers;
     for (const Pattern &p : compose()) {
         std::vector<uint16_t> row;
         for (int ch = 0; ch < kChannels; ++ch) {
@@ -392,8 +393,8 @@ amfwrite::Song composeScore() {
                 row.push_back(0);
                 continue;
             }
-            std::vector<uint8_t> key;
-            for (const NOTE &n : entries) key.insert(key.end(), {n.timesig, n.note, n.velocity});
+            std::string key;
+            for (const NOTE &n : entries) key += {char(n.timesig), char(n.note), char(n.velocity)};
             auto [it, added] = numbers.emplace(key, uint16_t(s.blocks.size() + 1));
             if (added) {
                 s.blocks.push_back({0, entries, {0xFF, 0, 0}});
