@@ -162,7 +162,7 @@ TEST(AmfLoad, PatternsTracksAndSize) {
     EXPECT_EQ(p.track[4], m->tracks[1]);
     for (int c = 5; c < 32; ++c) EXPECT_EQ(p.track[c], nullptr);
     EXPECT_EQ(m->tracks[0], nullptr);
-    for (int t = 3; t < 3 + 4; ++t) EXPECT_EQ(m->tracks[t], nullptr);
+    for (int t = 3; t < m->trackCount + 4; ++t) EXPECT_EQ(m->tracks[t], nullptr);
     // Tables 130 + 2 x 65 + (2 + 4) x 4, blocks 3 x 2 + 3 and 3 x 1 + 3, samples 4 + 16, 2 + 16.
     EXPECT_EQ(m->size, 284 + 15 + 38);
 }
