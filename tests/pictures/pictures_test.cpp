@@ -152,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(AllCredits, Credit,
                                          CreditCase{"artby.spr", true, {31}},
                                          CreditCase{"musicby.spr", true, {50}},
                                          CreditCase{"harto.spr", false, {85, 100}},
-                                         CreditCase{"vorlan.spr", false, {69}}));
+                                         CreditCase{"vorlan.spr", false, {69}}),
+                         [](const testing::TestParamInfo<CreditCase> &i) {
+                             std::string n = i.param.file;
+                             return n.substr(0, n.find('.'));
+                         });
 
 TEST(Credits, ArtSceneKeepsItsThreeCreditsApart) {
     // Heading at row 31, Duvan at 69, Harto at 100, top to bottom.
