@@ -10,7 +10,7 @@ struct PreviewFrame {
     int frame = 0;         // frames since the show began: the sky's scroll and water's phases
     int scene = 0;         // 0 sky and water alone, 1-4 the credits of patterns 1-4
     int headingLevel = 63; // the grey level of colour 1
-    // The part of the frame to show, enlarged to 960 pixels across.
+    // The region of the frame to show, enlarged to 960 pixels across.
     int cropX = 0, cropY = 0, cropW = 320, cropH = 200;
 };
 
