@@ -105,9 +105,6 @@ Backend &backend() {
 void addRetraceObserver(std::function<void(const Retrace &)> o) {
     state().observers.push_back(std::move(o));
 }
-void clearRetraceObservers() {
-    state().observers.clear();
-}
 
 const Page &page(int n) {
     return state().pages.at(static_cast<std::size_t>(n));
@@ -161,7 +158,6 @@ int SET_VGA_MODEX(int mode, int maxx, int maxy, int pages) {
     for (auto &p : s.pages) p.fill(0);
     s.dac.fill(0);
     s.active = s.display = 0;
-    backend().modeSet();
     return 0;
 }
 

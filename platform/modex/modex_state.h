@@ -31,8 +31,6 @@ class Backend {
     // Blocks until retrace number `k` (from nextRetrace()), shows `page` through `dac`
     // there and returns at that moment.
     virtual void waitRetrace(std::int64_t k, const Page &page, const Dac &dac) = 0;
-    // The mode was set: the backend may show its window.
-    virtual void modeSet() {}
     // Text mode 3 was set: graphics output ends (a window closes).
     virtual void textMode() {}
 };
@@ -52,8 +50,6 @@ void setBackend(std::unique_ptr<Backend> backend);
 Backend &backend();
 // Registers a routine run at every retrace the program waits for, after the picture is shown.
 void addRetraceObserver(std::function<void(const Retrace &)> observer);
-// Removes every observer.
-void clearRetraceObservers();
 
 // Read-only views and direct access, for tools and tests.
 const Page &page(int n);
