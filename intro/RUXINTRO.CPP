@@ -7,7 +7,7 @@
 #include <COLORMP.H>
 #include <INPUT.H>
 #include <SCREEN.H>
-#include <modex.h>
+#include <modex/modex.h>
 
 #include <cstdio>
 

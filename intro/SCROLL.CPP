@@ -3,7 +3,7 @@
 #include "SCROLL.H"
 #include "INTROSPR.H"
 
-#include <modex.h>
+#include <modex/modex.h>
 
 #include <cstring>
 

@@ -2,19 +2,18 @@
 // takes no arguments.
 #include "RUXINTRO.H"
 
-#include <modex_state.h>
-#include <window_backend.h>
+#include <host/sdl/sdl_host.h>
 
 #include <cstdio>
 #include <string>
 
 int main() {
     std::string reason;
-    auto window = sdlwin::openWindow(reason);
+    auto window = host::sdl::open(reason);
     if (!window) {
         std::fprintf(stderr, "ruxintro: %s\n", reason.c_str());
         return 1;
     }
-    modex::setBackend(std::move(window));
+    host::install(std::move(window));
     return RuxMain();
 }

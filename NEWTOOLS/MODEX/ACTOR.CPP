@@ -4,7 +4,7 @@
 #include "ACTOR.H"
 #include "INPUT.H"
 
-#include <modex.h>
+#include <modex/modex.h>
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Colour setting through the DAC, and the palette file reader.
 #include "COLORMP.H"
 
-#include <modex.h>
+#include <modex/modex.h>
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "INPUT.H"
 #include "MUNDANE.H"
 
-#include <dos.h>
+#include <dos/dos.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Boxes built from lines and block fills, and the BIOS video mode set that leaves graphics.
 #include "MUNDANE.H"
 
-#include <dos.h>
-#include <modex.h>
+#include <dos/dos.h>
+#include <modex/modex.h>
 
 void UnInit(void) {
     dos::setVideoMode(3);

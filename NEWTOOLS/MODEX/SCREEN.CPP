@@ -1,7 +1,7 @@
 // Page flipping between the work pages 0 and 1, and the background page copy.
 #include "SCREEN.H"
 
-#include <modex.h>
+#include <modex/modex.h>
 
 // Which work page is active: 0 means page 0 is drawn while page 1 is shown.
 static short temp = 0;

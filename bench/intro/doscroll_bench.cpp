@@ -1,7 +1,7 @@
 // One whole sky-and-water frame (DoScroll) with the generated pictures.
 #include <INTROSPR.H>
 #include <SCROLL.H>
-#include <modex.h>
+#include <modex/modex.h>
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // and malloc are replaced here) and reported as allocs per Draw, which must stay 0.
 #include "ACTOR.H"
 
-#include <modex.h>
-#include <modex_state.h>
+#include <modex/modex.h>
+#include <modex/modex_state.h>
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 #include "ACTOR.H"
 #include "INPUT.H"
 
-#include <dos.h>
-#include <modex.h>
-#include <modex_state.h>
+#include <dos/dos.h>
+#include <modex/modex.h>
+#include <modex/modex_state.h>
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // The BIOS keyboard buffer (15 key words, as the BIOS keeps them), the console input over
-// it and the text screen. Keys come from a key source installed by the window backend.
-#include "dos.h"
-
-#include "modex_state.h"
+// it and the text screen. Keys come from the host's input, fetched whenever the program
+// asks whether one waits; the text mode is the host's screen too.
+#include <dos/dos.h>
+#include <host/host.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -16,7 +16,6 @@ struct State {
     int count = 0;
     int pendingScan = -1; // second character of a key read by getch
     bool textMode = false;
-    void (*poll)() = nullptr;
 };
 
 State &state() {
@@ -24,8 +23,10 @@ State &state() {
     return s;
 }
 
+// The keyboard interrupt's work: keys pressed since the last look go into the buffer, and
+// those that find it full are dropped.
 void fetch() {
-    if (state().poll) state().poll();
+    host::current().input().poll([](std::uint16_t word) { pushKey(word); });
 }
 
 unsigned short pop() {
@@ -58,17 +59,13 @@ int keysWaiting() {
 
 void setVideoMode(int mode) {
     if (mode != 3) return;
-    if (!state().textMode) modex::backend().textMode();
+    if (!state().textMode) host::current().video().textMode();
     state().textMode = true;
     clrscr();
 }
 
 bool inTextMode() {
     return state().textMode;
-}
-
-void setKeySource(void (*poll)()) {
-    state().poll = poll;
 }
 
 void reset() {

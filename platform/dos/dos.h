@@ -30,8 +30,6 @@ int keysWaiting();
 void setVideoMode(int mode);
 // True once text mode 3 has been set.
 bool inTextMode();
-// Installs the routine that fetches new keys from the host (the window's event queue).
-void setKeySource(void (*poll)());
 // Puts the layer back as at program start.
 void reset();
 

@@ -1,7 +1,7 @@
 // The 8x8 font of the Mode X layer's text, designed for this project in the manner of a PC
 // text-mode font. Each glyph is drawn below as eight rows of '#' (ink) and '.' (paper), top row
 // first, and packed at compile time into bytes whose bit 7 is the leftmost pixel.
-#include "font8x8.h"
+#include <modex/font8x8.h>
 
 #include <cstddef>
 

@@ -1,11 +1,13 @@
-// The portable core of the Mode X layer: pages, DAC, drawing operations and the retrace
-// wait, over whichever backend keeps the time and shows the picture.
-#include "modex.h"
-#include "modex_state.h"
-#include "modex_headless.h"
-#include "font8x8.h"
+// The Mode X layer: pages, DAC, drawing operations and the retrace wait. Time and the
+// screen belong to the host: a retrace is a moment of the host's clock, and at each one the
+// display page goes to the host's video sink.
+#include <host/host.h>
+#include <modex/font8x8.h>
+#include <modex/modex.h>
+#include <modex/modex_state.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -20,7 +22,7 @@ struct State {
     int active = 0;
     int display = 0;
     std::int64_t waits = 0;
-    std::unique_ptr<Backend> backend;
+    std::int64_t lastRetrace = 0; // number of the last retrace waited for
     std::vector<std::function<void(const Retrace &)>> observers;
 };
 
@@ -80,27 +82,23 @@ void plot(int x, int y, std::uint8_t color) {
     if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) activePixels()[y * kWidth + x] = color;
 }
 
+// Waits for the first retrace after now (never the one last waited for) and shows the
+// display page there. Retrace k falls at k x kRetracePeriod on the host's clock.
 void waitForRetrace() {
     State &s = state();
-    Backend &b = backend();
-    std::int64_t k = b.nextRetrace();
+    host::Host &h = host::current();
+    auto k = static_cast<std::int64_t>(std::floor(h.clock().now() / kRetracePeriod)) + 1;
+    k = std::max(k, s.lastRetrace + 1);
+    h.clock().sleepUntil(static_cast<double>(k) * kRetracePeriod);
+    s.lastRetrace = k;
     const Page &shown = s.pages[s.display];
-    b.waitRetrace(k, shown, s.dac);
+    h.video().show({shown.data(), kWidth, kHeight, s.dac.data()}, k);
     Retrace r{s.waits, static_cast<double>(k) * kRetracePeriod, s.display, shown, s.dac};
     ++s.waits;
     for (auto &o : s.observers) o(r);
 }
 
 } // namespace
-
-void setBackend(std::unique_ptr<Backend> b) {
-    state().backend = std::move(b);
-}
-
-Backend &backend() {
-    if (!state().backend) state().backend = std::make_unique<HeadlessBackend>();
-    return *state().backend;
-}
 
 void addRetraceObserver(std::function<void(const Retrace &)> o) {
     state().observers.push_back(std::move(o));
@@ -128,7 +126,7 @@ void reset() {
     s.dac.fill(0);
     s.active = s.display = 0;
     s.waits = 0;
-    s.backend.reset();
+    s.lastRetrace = 0;
     s.observers.clear();
 }
 

@@ -1,12 +1,10 @@
-// The Mode X layer's state and its backend interface, for our own layers, tools and tests:
-// the pages, the DAC, the retrace clock and the observers of each retrace.
+// Read-only views of the Mode X layer for our tools and tests: the pages, the DAC, the
+// retraces waited for, and observers called at each of them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
 
 namespace modex {
 
@@ -20,21 +18,6 @@ inline constexpr double kRetracePeriod = 800.0 * 449.0 / 25175000.0;
 using Page = std::array<std::uint8_t, kPageSize>;
 using Dac = std::array<std::uint8_t, 256 * 3>; // six-bit levels, entry 0 red first
 
-// What a backend does for the layer: keep time and show the display page at each retrace.
-class Backend {
-  public:
-    virtual ~Backend() = default;
-    // Seconds since the program started, on this backend's clock.
-    virtual double now() const = 0;
-    // Number of the first retrace after now(); retrace k falls at k x kRetracePeriod.
-    virtual std::int64_t nextRetrace() const = 0;
-    // Blocks until retrace number `k` (from nextRetrace()), shows `page` through `dac`
-    // there and returns at that moment.
-    virtual void waitRetrace(std::int64_t k, const Page &page, const Dac &dac) = 0;
-    // Text mode 3 was set: graphics output ends (a window closes).
-    virtual void textMode() {}
-};
-
 // What an observer learns at each retrace that the program waited for.
 struct Retrace {
     std::int64_t frame; // number of the wait, from 0
@@ -44,10 +27,6 @@ struct Retrace {
     const Dac &dac;     // the DAC at that moment
 };
 
-// Installs the backend (the headless one is used until another is installed).
-void setBackend(std::unique_ptr<Backend> backend);
-// The installed backend.
-Backend &backend();
 // Registers a routine run at every retrace the program waits for, after the picture is shown.
 void addRetraceObserver(std::function<void(const Retrace &)> observer);
 
@@ -58,7 +37,8 @@ const Dac &dac();
 int displayPage();
 // Number of retraces waited for so far.
 std::int64_t retracesWaited();
-// Puts the layer back as at program start (no mode set, pages and DAC zero, clock at 0).
+// Puts the layer back as at program start (no mode set, pages and DAC zero, no retrace
+// waited for, no observer). The host and its clock are left as they are.
 void reset();
 
 // The 8x8 font of TPRINT_STR: 8 rows per character, bit 7 the leftmost pixel.

@@ -1,5 +1,5 @@
 // The player's position while no module player runs: it reports -1 for both.
-#include "amp.h"
+#include <sound/amp.h>
 
 short ampGetPattern(void) {
     return -1;

@@ -1,5 +1,5 @@
 // The BIOS keyboard buffer and the console input over it.
-#include <dos.h>
+#include <dos/dos.h>
 
 #include <gtest/gtest.h>
 

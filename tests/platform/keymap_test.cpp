@@ -1,5 +1,5 @@
 // Host key presses as PC key words.
-#include <keymap.h>
+#include <host/sdl/keymap.h>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ class KeyWords : public testing::TestWithParam<Case> {};
 
 TEST_P(KeyWords, MatchThePcKeyboard) {
     Case c = GetParam();
-    auto w = sdlwin::keyWord(c.sc, c.mod);
+    auto w = host::sdl::keyWord(c.sc, c.mod);
     if (c.word < 0)
         EXPECT_FALSE(w.has_value());
     else {

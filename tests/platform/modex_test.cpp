@@ -1,7 +1,8 @@
 // The Mode X core on the headless backend: drawing rules, DAC masking, page numbers and the
 // virtual retrace clock.
-#include <modex.h>
-#include <modex_state.h>
+#include <host/headless.h>
+#include <modex/modex.h>
+#include <modex/modex_state.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace {
 class Modex : public testing::Test {
   protected:
     void SetUp() override {
+        host::install(std::make_unique<host::HeadlessHost>());
         modex::reset();
         ASSERT_EQ(SET_VGA_MODEX(0, 320, 200, 4), 0);
     }
@@ -138,7 +140,7 @@ TEST_F(Modex, RetracesFallOnWholePeriodsOfTheVirtualClock) {
         times.push_back(r.time);
         pages.push_back(r.displayPage);
     });
-    EXPECT_EQ(modex::backend().now(), 0.0);
+    EXPECT_EQ(host::current().clock().now(), 0.0);
     SET_DISPLAY_PAGE(1);
     SYNC_DISPLAY();
     SET_DISPLAY_PAGE(0);

@@ -4,8 +4,8 @@
 #include "ACTOR.H"
 #include "toolkit_support.h"
 
-#include <modex.h>
-#include <modex_state.h>
+#include <modex/modex.h>
+#include <modex/modex_state.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Palette files and single colours.
 #include <COLORMP.H>
-#include <modex.h>
-#include <modex_state.h>
+#include <modex/modex.h>
+#include <modex/modex_state.h>
 
 #include <gtest/gtest.h>
 

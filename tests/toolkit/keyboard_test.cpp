@@ -1,6 +1,6 @@
 // Key codes from GetKey, movement codes from Read, and Flush.
 #include <INPUT.H>
-#include <dos.h>
+#include <dos/dos.h>
 
 #include <gtest/gtest.h>
 

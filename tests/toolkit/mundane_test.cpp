@@ -2,7 +2,7 @@
 // and the shadow shows 5 pixels right (from 5 rows down) and 5 rows below.
 #include "MUNDANE.H"
 
-#include <modex_state.h>
+#include <modex/modex_state.h>
 
 #include <gtest/gtest.h>
 

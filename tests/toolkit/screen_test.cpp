@@ -1,7 +1,7 @@
 // The work-page flip and the background copy.
 #include <SCREEN.H>
-#include <modex.h>
-#include <modex_state.h>
+#include <modex/modex.h>
+#include <modex/modex_state.h>
 
 #include <gtest/gtest.h>
 

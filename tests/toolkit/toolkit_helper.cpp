@@ -7,7 +7,7 @@
 #include "ACTOR.H"
 #include "INPUT.H"
 
-#include <dos.h>
+#include <dos/dos.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // page and DAC dumps.
 #pragma once
 
-#include <modex_state.h>
+#include <modex/modex_state.h>
 
 #include <cstdint>
 #include <cstdio>

@@ -3,9 +3,9 @@
 #include "frame_writer.h"
 
 #include <RUXINTRO.H>
-#include <amp.h>
-#include <dos.h>
-#include <modex_state.h>
+#include <sound/amp.h>
+#include <dos/dos.h>
+#include <modex/modex_state.h>
 
 #include <cerrno>
 #include <charconv>

@@ -1,8 +1,8 @@
 // The US keyboard as the BIOS reports it: each key's scan code and its character codes
 // plain, with Shift, and with Ctrl. Alt gives the scan code with character code 0.
-#include "keymap.h"
+#include <host/sdl/keymap.h>
 
-namespace sdlwin {
+namespace host::sdl {
 namespace {
 
 struct Key {
@@ -134,4 +134,4 @@ std::optional<unsigned short> keyWord(SDL_Scancode sc, Uint16 mod) {
     return std::nullopt;
 }
 
-} // namespace sdlwin
+} // namespace host::sdl

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-namespace sdlwin {
+namespace host::sdl {
 
 // The key word for a key press, or nothing for keys the BIOS does not buffer (modifiers).
 std::optional<unsigned short> keyWord(SDL_Scancode sc, Uint16 mod);
 
-} // namespace sdlwin
+} // namespace host::sdl

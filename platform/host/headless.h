@@ -1,0 +1,72 @@
+// The headless host: a virtual clock that starts at 0 and moves only when the program waits,
+// no keyboard, no screen, and a sound output that hands its sound to a consumer or drops it.
+// Runs on it are deterministic and as fast as the machine.
+#pragma once
+
+#include <host/host.h>
+
+#include <functional>
+
+namespace host {
+
+class VirtualClock final : public Clock {
+  public:
+    double now() const override { return now_; }
+    void sleepUntil(double t) override {
+        if (t > now_) now_ = t;
+    }
+
+  private:
+    double now_ = 0;
+};
+
+class NoInput final : public Input {
+  public:
+    void poll(const KeySink &) override {}
+};
+
+class NoVideo final : public Video {
+  public:
+    void show(const Frame &, std::int64_t) override {}
+    void textMode() override {}
+};
+
+// Sound that nobody hears: each write goes to the consumer, if one is set. The device reads
+// at once, so everything written counts as played.
+class CapturedAudio final : public Audio {
+  public:
+    using Consumer = std::function<void(const void *data, std::size_t bytes)>;
+    // Receives the bytes of every write from now on.
+    void setConsumer(Consumer c) { consumer_ = std::move(c); }
+    // The format of the last open (all zero before).
+    const AudioFormat &format() const { return format_; }
+
+    bool open(const AudioFormat &format) override;
+    void close() override { open_ = false; }
+    void write(const void *data, std::size_t frames) override;
+    std::int64_t played() const override { return played_; }
+    std::int64_t latency() const override { return 0; }
+
+  private:
+    Consumer consumer_;
+    AudioFormat format_;
+    bool open_ = false;
+    std::int64_t played_ = 0;
+};
+
+class HeadlessHost final : public Host {
+  public:
+    Clock &clock() override { return clock_; }
+    Input &input() override { return input_; }
+    Video &video() override { return video_; }
+    Audio &audio() override { return audio_; }
+    CapturedAudio &capturedAudio() { return audio_; }
+
+  private:
+    VirtualClock clock_;
+    NoInput input_;
+    NoVideo video_;
+    CapturedAudio audio_;
+};
+
+} // namespace host

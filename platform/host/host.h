@@ -1,0 +1,94 @@
+// What a machine offers the layers above it: a clock, an input pump feeding the keyboard
+// buffer, a video sink that shows a page at a retrace, and an audio sink. Exactly one host
+// is installed at start and owned here; a program that installs none runs headless.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace host {
+
+// The clock shared by the retrace and the sound: seconds since the host started.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    // Seconds since the host started.
+    virtual double now() const = 0;
+    // Returns at time `t` (at once when it has passed): a real clock sleeps, a virtual clock
+    // jumps there.
+    virtual void sleepUntil(double t) = 0;
+};
+
+// Key words as the PC keyboard delivers them: scan code high, character code low.
+using KeySink = std::function<void(std::uint16_t)>;
+
+// The keyboard: moves the keys pressed since the last call into `sink`.
+class Input {
+  public:
+    virtual ~Input() = default;
+    // Hands every key pressed since the last call to `sink`, in order.
+    virtual void poll(const KeySink &sink) = 0;
+};
+
+// One picture as the display adapter scans it out: 8-bit indices through six-bit levels.
+struct Frame {
+    const std::uint8_t *pixels; // width x height palette indices, row after row
+    int width, height;
+    const std::uint8_t *dac; // 256 x 3 six-bit levels, entry 0 red first
+};
+
+// The screen.
+class Video {
+  public:
+    virtual ~Video() = default;
+    // Shows `frame` from retrace number `retrace` on (the clock has just reached it).
+    virtual void show(const Frame &frame, std::int64_t retrace) = 0;
+    // The text mode was set: the graphics picture goes (a window closes).
+    virtual void textMode() = 0;
+};
+
+// The format of mixed sound: frames of `channels` samples of `sampleBytes` bytes each
+// (1: unsigned 8-bit, 2: signed 16-bit little-endian), `rate` frames a second.
+struct AudioFormat {
+    int rate = 0;
+    int sampleBytes = 0;
+    int channels = 0;
+    int frameBytes() const { return sampleBytes * channels; }
+};
+
+// The sound output.
+class Audio {
+  public:
+    virtual ~Audio() = default;
+    // Opens the output in `format`; false when there is no output to open.
+    virtual bool open(const AudioFormat &format) = 0;
+    // Stops the output; what it holds is dropped. Opening again is allowed.
+    virtual void close() = 0;
+    // Takes `frames` frames of mixed sound in the open format, to be played after what it
+    // already holds.
+    virtual void write(const void *data, std::size_t frames) = 0;
+    // Frames taken from the output's buffer so far (the device's read position).
+    virtual std::int64_t played() const = 0;
+    // Frames between the read position and the sound leaving the speakers.
+    virtual std::int64_t latency() const = 0;
+};
+
+// A machine: one of each.
+class Host {
+  public:
+    virtual ~Host() = default;
+    virtual Clock &clock() = 0;
+    virtual Input &input() = 0;
+    virtual Video &video() = 0;
+    virtual Audio &audio() = 0;
+};
+
+// Installs `h` as the machine for the rest of the program, replacing (and destroying) the
+// one before it. Done once at start; tests install a fresh one for each case.
+void install(std::unique_ptr<Host> h);
+// The installed host; the headless one when none has been installed.
+Host &current();
+
+} // namespace host

@@ -1,0 +1,15 @@
+// The SDL2 host: the wall clock, the window (screen and keyboard) and SDL audio.
+#pragma once
+
+#include <host/host.h>
+
+#include <memory>
+#include <string>
+
+namespace host::sdl {
+
+// Opens the window; on failure returns null with `reason` set (no display, or SDL's own
+// error). The sound output opens only when the program asks for it.
+std::unique_ptr<Host> open(std::string &reason);
+
+} // namespace host::sdl

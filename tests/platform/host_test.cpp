@@ -1,0 +1,140 @@
+// The host seam: the Mode X layer shows its pages through the host's video sink at the
+// host's retraces, the DOS layer takes its keys and its text mode from the host, and the
+// sound outputs take what is written to them.
+#include <dos/dos.h>
+#include <host/headless.h>
+#include <host/sdl/audio.h>
+#include <modex/modex.h>
+#include <modex/modex_state.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A machine whose screen and keyboard the test watches and drives.
+class FakeHost final : public host::Host {
+  public:
+    struct Shown {
+        std::int64_t retrace;
+        double time;
+        std::uint8_t firstPixel, firstRed;
+    };
+    std::vector<Shown> shown;
+    std::vector<std::uint16_t> pressed; // handed over at the next poll
+    int polls = 0, textModes = 0;
+
+    host::Clock &clock() override { return clock_; }
+    host::Input &input() override { return input_; }
+    host::Video &video() override { return video_; }
+    host::Audio &audio() override { return audio_; }
+
+  private:
+    struct Input final : host::Input {
+        FakeHost &h;
+        explicit Input(FakeHost &o) : h(o) {}
+        void poll(const host::KeySink &sink) override {
+            ++h.polls;
+            for (auto w : h.pressed) sink(w);
+            h.pressed.clear();
+        }
+    };
+    struct Video final : host::Video {
+        FakeHost &h;
+        explicit Video(FakeHost &o) : h(o) {}
+        void show(const host::Frame &f, std::int64_t retrace) override {
+            h.shown.push_back({retrace, h.clock_.now(), f.pixels[0], f.dac[0]});
+        }
+        void textMode() override { ++h.textModes; }
+    };
+    host::VirtualClock clock_;
+    Input input_{*this};
+    Video video_{*this};
+    host::CapturedAudio audio_;
+};
+
+class HostSeam : public testing::Test {
+  protected:
+    void SetUp() override {
+        auto h = std::make_unique<FakeHost>();
+        fake = h.get();
+        host::install(std::move(h));
+        modex::reset();
+        dos::reset();
+        SET_VGA_MODEX(0, 320, 200, 4);
+    }
+    void TearDown() override { host::install(nullptr); }
+    FakeHost *fake = nullptr;
+};
+
+TEST_F(HostSeam, EachRetraceShowsTheDisplayPageThroughTheDacAtItsMomentOfTheClock) {
+    modex::mutablePage(1)[0] = 7;
+    SET_DAC_REGISTER(7, 1, 2, 3);
+    SET_DAC_REGISTER(0, 9, 0, 0);
+    SET_DISPLAY_PAGE(1);
+    SYNC_DISPLAY();
+    host::current().clock().sleepUntil(5.5 * modex::kRetracePeriod); // time passes unseen
+    SET_DISPLAY_PAGE(0);
+    ASSERT_EQ(fake->shown.size(), 3u);
+    EXPECT_EQ(fake->shown[0].retrace, 1);
+    EXPECT_EQ(fake->shown[1].retrace, 2);
+    EXPECT_EQ(fake->shown[2].retrace, 6); // the first retrace after the clock's 5.5 periods
+    EXPECT_DOUBLE_EQ(fake->shown[2].time, 6 * modex::kRetracePeriod);
+    EXPECT_EQ(fake->shown[0].firstPixel, 7);
+    EXPECT_EQ(fake->shown[2].firstPixel, 0);
+    EXPECT_EQ(fake->shown[0].firstRed, 9);
+}
+
+TEST_F(HostSeam, KeysComeFromTheHostWhenTheProgramLooksAndAFullBufferDropsTheRest) {
+    EXPECT_EQ(bioskey(1), 0);
+    EXPECT_GE(fake->polls, 1);
+    for (int i = 0; i < 17; ++i) fake->pressed.push_back(static_cast<std::uint16_t>(0x1E61 + i));
+    EXPECT_TRUE(kbhit());
+    EXPECT_EQ(dos::keysWaiting(), 15);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(bioskey(0), 0x1E61 + i);
+    EXPECT_EQ(bioskey(1), 0);
+}
+
+TEST_F(HostSeam, TextModeEndsTheHostsGraphicsOnce) {
+    dos::setVideoMode(3);
+    dos::setVideoMode(3);
+    EXPECT_EQ(fake->textModes, 1);
+    EXPECT_TRUE(dos::inTextMode());
+}
+
+TEST(HeadlessAudio, HandsEveryWriteToItsConsumerAndCountsItPlayed) {
+    host::CapturedAudio a;
+    std::vector<std::uint8_t> got;
+    a.setConsumer([&](const void *d, std::size_t n) {
+        got.insert(got.end(), static_cast<const std::uint8_t *>(d),
+                   static_cast<const std::uint8_t *>(d) + n);
+    });
+    const std::uint8_t sound[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    a.write(sound, 2); // not open: dropped
+    EXPECT_FALSE(a.open({13000, 3, 2}));
+    ASSERT_TRUE(a.open({13000, 2, 2}));
+    a.write(sound, 2);
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(a.played(), 2);
+    EXPECT_EQ(a.latency(), 0);
+}
+
+TEST(SdlAudio, TheDummyDeviceReadsOnAndReportsOneBufferOfLatency) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    host::sdl::Audio a;
+    ASSERT_TRUE(a.open({13000, 1, 1}));
+    EXPECT_GT(a.latency(), 0);
+    std::vector<std::uint8_t> sound(1300, 0x90);
+    a.write(sound.data(), sound.size());
+    // The device reads in its own time; give it up to two seconds.
+    for (int i = 0; i < 200 && a.played() < 1300; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(a.played(), 1300);
+    a.close();
+}
+
+} // namespace
