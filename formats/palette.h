@@ -1,0 +1,42 @@
+// The palette file ("intro2.pal"): three-byte records of red, green and blue levels 0-63
+// from entry 0, ended by the first record that holds a 255 in any of its places; 256
+// colours and the terminating record make 771 bytes.
+#pragma once
+
+#include <formats/fault.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace formats {
+
+inline constexpr std::size_t kMaxPaletteColours = 256;
+inline constexpr std::uint8_t kPaletteEnd = 255; // marks the terminating record
+inline constexpr std::uint8_t kMaxLevel = 63;
+
+struct Rgb {
+    std::uint8_t r, g, b; // six-bit levels 0-63
+};
+static_assert(sizeof(Rgb) == 3);
+
+struct PaletteFile {
+    std::vector<Rgb> colours; // entries 0, 1, ... as the file lists them
+    // The terminating record as it stands. The toolkit's loader still sets it as the next
+    // entry when its red is not 255 (appliedAsColour), its 255s showing as level 63.
+    Rgb terminator{kPaletteEnd, kPaletteEnd, kPaletteEnd};
+
+    bool appliedAsColour() const { return terminator.r != kPaletteEnd; }
+};
+
+// Reads the colours up to the terminating record; bytes after it are no fault. Every level
+// of the records read is 0-63 or 255.
+Read<PaletteFile> readPalette(std::span<const std::uint8_t> file);
+// The file of `colours` (at most 256, levels 0-63) and the terminator 255, 255, 255.
+std::vector<std::uint8_t> paletteBytes(std::span<const Rgb> colours);
+// Writes paletteBytes(colours) to `path`; false when the file cannot be written.
+bool writePaletteFile(const std::string &path, std::span<const Rgb> colours);
+
+} // namespace formats

@@ -1,0 +1,46 @@
+// The sprite file: the magic "PELANDRY" (8 ASCII bytes, no terminator), SizeX and SizeY as
+// signed 16-bit little-endian numbers, then frames of SizeX x SizeY palette indices, rows
+// from the top. The file does not record how many frames it holds: the reader is told.
+#pragma once
+
+#include <formats/fault.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace formats {
+
+inline constexpr char kSpriteMagic[8] = {'P', 'E', 'L', 'A', 'N', 'D', 'R', 'Y'};
+// The most bytes the frames of one sprite may take together.
+inline constexpr std::size_t kMaxSpriteBlock = 65535;
+
+struct SpriteHeader {
+    char magic[8];
+    std::uint8_t sizeX[2], sizeY[2]; // signed, little-endian
+};
+static_assert(sizeof(SpriteHeader) == 12);
+
+struct Sprite {
+    std::int16_t sizeX = 0, sizeY = 0;
+    std::vector<std::uint8_t> pixels; // the frames one after the other, rows from the top
+
+    std::size_t frameBytes() const;
+    // Whole frames held in `pixels`.
+    std::size_t frames() const;
+    // The index at column x, row y of frame `frame`.
+    std::uint8_t at(int x, int y, int frame = 0) const;
+};
+
+// Reads the header and the first `frames` frames of a sprite file. Bytes after them are no
+// fault: the toolkit's loader ignores them. With `frames` 0 only the header is checked.
+Read<Sprite> readSprite(std::span<const std::uint8_t> file, unsigned frames = 1);
+// The file of a sprite: its header, then `pixels` as they stand, so a test can also make a
+// file that ends inside a frame or holds sizes below 1.
+std::vector<std::uint8_t> spriteBytes(const Sprite &sprite);
+// Writes spriteBytes(sprite) to `path`; false when the file cannot be written.
+bool writeSpriteFile(const std::string &path, const Sprite &sprite);
+
+} // namespace formats
