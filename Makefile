@@ -1,5 +1,6 @@
-# RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless.
-# Both first make sure the Debian packages the build needs are installed.
+# RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless,
+# `make preview` renders a few frames of the show to PNG in build/preview. Each first makes
+# sure the Debian packages the build needs are installed.
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -12,13 +13,22 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DRUX_WERROR=ON
 endif
 
-.PHONY: run test build deps fuzz-deps clean
+# The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY.
+PREVIEW_FRAMES ?= 1200
+PREVIEW_EVERY ?= 200
+
+.PHONY: run test preview build deps fuzz-deps clean
 
 run: build
 	cd $(BUILD)/data && ../intro/ruxintro
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
+
+preview: build
+	rm -rf $(BUILD)/preview
+	$(BUILD)/tools/ruxrender/ruxrender --data $(BUILD)/data --stop-after $(PREVIEW_FRAMES) \
+	    --png-dir $(BUILD)/preview --png-every $(PREVIEW_EVERY)
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

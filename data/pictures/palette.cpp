@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace pictures {
@@ -100,15 +99,7 @@ Palette makePalette() {
 }
 
 bool writePalette(const Palette &pal, const std::string &path) {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    for (const Rgb &c : pal) {
-        const unsigned char rec[3] = {c.r, c.g, c.b};
-        std::fwrite(rec, 1, 3, f);
-    }
-    const unsigned char end[3] = {255, 255, 255};
-    std::fwrite(end, 1, 3, f);
-    return std::fclose(f) == 0;
+    return formats::writePaletteFile(path, pal);
 }
 
 } // namespace pictures

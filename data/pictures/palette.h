@@ -3,15 +3,15 @@
 // 3 (all text) itself, and the closing fade writes every entry 0-254 from the file.
 #pragma once
 
+#include <formats/palette.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace pictures {
 
-struct Rgb {
-    std::uint8_t r, g, b; // six-bit levels 0-63
-};
+using Rgb = formats::Rgb; // six-bit levels 0-63
 
 // A colour being worked on, in six-bit levels but unrounded and unclamped.
 struct Colour {

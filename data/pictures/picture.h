@@ -1,9 +1,8 @@
-// An eight-bit picture and the sprite file it is stored in: "PELANDRY", the width and the
-// height as little-endian 16-bit numbers, then one frame of palette indices, rows from the top.
+// An eight-bit picture as the generator paints it, and the one-frame sprite file it is
+// stored in.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,5 @@ struct Picture {
 
 // Writes a one-frame sprite file.
 bool writeSprite(const Picture &pic, const std::string &path);
-// Reads the first frame of a sprite file; nothing when the file is missing, short or foreign.
-std::optional<Picture> readSprite(const std::string &path);
 
 } // namespace pictures
