@@ -16,6 +16,9 @@
 #include "amf.h"
 #include "amfwrite.h"
 
+#include <formats/bytes.h>
+#include <formats/wav.h>
+
 namespace ruxtool {
 namespace {
 
@@ -107,15 +110,6 @@ int amfInfo(const char *path) {
     return 0;
 }
 
-void put16(std::FILE *f, unsigned v) {
-    const unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    std::fwrite(b, 1, 2, f);
-}
-void put32(std::FILE *f, uint32_t v) {
-    put16(f, v & 0xFFFF);
-    put16(f, v >> 16);
-}
-
 int renderWav(const char *path, const char *out) {
     MODULE *m = ampLoadAMF(path, 0);
     if (!m) {
@@ -147,26 +141,14 @@ int renderWav(const char *path, const char *out) {
         return 1;
     }
 
-    std::FILE *f = std::fopen(out, "wb");
-    if (!f) {
+    formats::WavFileWriter wav;
+    if (!wav.open(out, {rate, 2, 16})) {
         std::fprintf(stderr, "ruxtool: cannot write %s\n", out);
         return 1;
     }
-    const uint32_t dataBytes = uint32_t(pcm.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    put32(f, 16);
-    put16(f, 1);
-    put16(f, 2);
-    put32(f, rate);
-    put32(f, rate * 4);
-    put16(f, 4);
-    put16(f, 16);
-    std::fwrite("data", 1, 4, f);
-    put32(f, dataBytes);
-    for (int16_t s : pcm) put16(f, uint16_t(s));
-    const bool ok = std::fclose(f) == 0;
+    std::vector<uint8_t> sampleBytes(pcm.size() * 2);
+    for (size_t i = 0; i < pcm.size(); ++i) formats::putLe16(&sampleBytes[2 * i], uint16_t(pcm[i]));
+    const bool ok = wav.append(sampleBytes) && wav.finish();
 
     std::printf("duration %.3f s, %zu frames\n", duration, pcm.size() / 2);
     for (const auto &[order, sf] : level) {
