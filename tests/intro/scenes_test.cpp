@@ -1,6 +1,8 @@
 // The sky and water scenes and the picture loading, seen through the runner's dumps.
 #include "runner.h"
 
+#include <formats/sprite.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -14,21 +16,19 @@ struct Sprite {
     int at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
 };
 
+// The first frame of a sprite file; a broken file fails the test with its first fault.
 Sprite loadSprite(const fs::path &path) {
-    std::vector<unsigned char> b = readFile(path);
-    Sprite s;
-    s.w = b[8] | b[9] << 8;
-    s.h = b[10] | b[11] << 8;
-    s.px.assign(b.begin() + 12, b.begin() + 12 + s.w * s.h);
-    return s;
+    const auto read = formats::readSprite(readFile(path));
+    if (!read) {
+        ADD_FAILURE() << path << ": offset " << read.fault().offset << ": " << read.fault().what;
+        return {};
+    }
+    return {read.value().sizeX, read.value().sizeY, read.value().pixels};
 }
 
 std::vector<unsigned char> spriteFile(int w, int h, unsigned char fill) {
-    std::vector<unsigned char> b = {'P', 'E', 'L', 'A', 'N', 'D', 'R', 'Y'};
-    b.insert(b.end(), {static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8),
-                       static_cast<unsigned char>(h), static_cast<unsigned char>(h >> 8)});
-    b.insert(b.end(), static_cast<std::size_t>(w * h), fill);
-    return b;
+    return formats::spriteBytes({static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
+                                 std::vector<std::uint8_t>(static_cast<std::size_t>(w * h), fill)});
 }
 
 std::vector<unsigned char> pageOf(const fs::path &dump, long frame) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include <formats/bytes.h>
+
 #include "fixtures.h"
 
 using fixtures::basicSong;
@@ -104,12 +106,12 @@ TEST(AmfLoad, InstrumentLayoutsAtTheirOffsets) {
         const size_t at = fixtures::headerLength(l.version) + 2u * song.channelCount;
         auto put = [&](size_t offset, uint32_t v) {
             if (l.wide)
-                fixtures::put32(bytes, at + offset, v);
+                formats::putLe32(&bytes.at(at + offset), v);
             else
-                fixtures::put16(bytes, at + offset, v);
+                formats::putLe16(&bytes.at(at + offset), v);
         };
         put(l.size, 3);
-        fixtures::put16(bytes, at + l.rate, 11025);
+        formats::putLe16(&bytes.at(at + l.rate), 11025);
         bytes[at + l.volume] = 17;
         put(l.loopstart, 2);
         put(l.loopend, 0xFFFF);

@@ -22,15 +22,6 @@ inline ModulePtr load(const amfwrite::Song &song) {
     return load(amfwrite::encode(song));
 }
 
-inline void put16(std::vector<uint8_t> &b, size_t at, unsigned v) {
-    b.at(at) = uint8_t(v);
-    b.at(at + 1) = uint8_t(v >> 8);
-}
-inline void put32(std::vector<uint8_t> &b, size_t at, uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
-
 // Header length of a version as the loader reads it.
 inline size_t headerLength(uint8_t version) {
     if (version == 1 || version == 8) return 40;

@@ -4,6 +4,7 @@
 #include "ACTOR.H"
 #include "toolkit_support.h"
 
+#include <formats/sprite.h>
 #include <modex/modex.h>
 #include <modex/modex_state.h>
 
@@ -196,15 +197,20 @@ TEST(NCDraw, CopiesTheWholeFrameAtItsPlace) {
 
 // ---- LoadSPR --------------------------------------------------------------------------------
 
+// A sprite file of the given sizes whose frame block is `frames` as it stands, under an
+// eight-letter `magic`.
 std::vector<std::uint8_t> SpriteFile(int sizeX, int sizeY, const std::vector<std::uint8_t> &frames,
                                      const char *magic = "PELANDRY") {
-    std::vector<std::uint8_t> f(magic, magic + std::strlen(magic));
-    for (int v : {sizeX, sizeY}) {
-        f.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        f.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    }
-    f.insert(f.end(), frames.begin(), frames.end());
+    std::vector<std::uint8_t> f = formats::spriteBytes(
+        {static_cast<std::int16_t>(sizeX), static_cast<std::int16_t>(sizeY), frames});
+    std::memcpy(f.data(), magic, sizeof formats::kSpriteMagic);
     return f;
+}
+
+// The first `size` bytes of `file`.
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> file, std::size_t size) {
+    file.resize(size);
+    return file;
 }
 
 std::vector<std::uint8_t> Counting(std::size_t n, int from = 1) {
@@ -292,10 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortCase{"HeaderOnly", SpriteFile(2, 3, {}), 2, 3,
                               std::vector<std::uint8_t>(12, 0)},
                     // The high byte of SizeY is missing too and reads as 0.
-                    ShortCase{"SizeYHighByteMissing",
-                              {'P', 'E', 'L', 'A', 'N', 'D', 'R', 'Y', 2, 0, 3},
-                              2,
-                              3,
+                    ShortCase{"SizeYHighByteMissing", Cut(SpriteFile(2, 3, {}), 11), 2, 3,
                               std::vector<std::uint8_t>(12, 0)}),
     [](const testing::TestParamInfo<ShortCase> &i) { return i.param.name; });
 
@@ -321,7 +324,7 @@ const LoadFailure kLoadFailures[] = {
     {"EmptyFile", true, {}, 1, 0, kHeader},
     {"MagicLetterCaseDiffers", true, SpriteFile(2, 2, Counting(4), "PELANDRy"), 1, 0, kHeader},
     {"MagicFirstLetterCaseDiffers", true, SpriteFile(2, 2, Counting(4), "pELANDRY"), 1, 0, kHeader},
-    {"MagicCutShort", true, {'P', 'E', 'L', 'A', 'N', 'D', 'R'}, 1, 0, kHeader},
+    {"MagicCutShort", true, Cut(SpriteFile(2, 2, {}), 7), 1, 0, kHeader},
     {"MagicBeforeAllocation", true, SpriteFile(2, 2, Counting(4), "PELANDRX"), 1, 1, kHeader},
     {"ZeroWidth", true, SpriteFile(0, 2, {}), 1, 0, kHeader},
     {"NegativeWidth", true, SpriteFile(-5, 2, Counting(10)), 1, 0, kHeader},
