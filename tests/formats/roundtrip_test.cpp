@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -108,6 +109,10 @@ struct WavCase {
     std::size_t sampleBytes;
     std::size_t fileBytes; // with the pad byte of odd data
 };
+
+void PrintTo(const WavCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class WavRoundTrip : public testing::TestWithParam<WavCase> {};
 
