@@ -1,6 +1,13 @@
 // The palette and the eight pictures as the intro draws them: sizes, colours kept for the
 // program, seamless repeats of the sky and the water, and where the credits may fall.
+#include "CREDITS.H"
+
+#include <formats/palette.h>
+#include <formats/sprite.h>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -24,19 +31,16 @@ struct Sprite {
     std::uint8_t at(int x, int y) const { return px[std::size_t(y) * w + x]; }
 };
 
+// The one frame of a generated sprite file, which holds nothing after it.
 Sprite loadSprite(const std::string &name) {
     const auto bytes = readFile(name);
-    Sprite s;
-    if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 8) != "PELANDRY") {
-        ADD_FAILURE() << name << ": no sprite header";
-        return s;
+    const auto read = formats::readSprite(bytes);
+    if (!read) {
+        ADD_FAILURE() << name << ": offset " << read.fault().offset << ": " << read.fault().what;
+        return {};
     }
-    s.w = std::int16_t(bytes[8] | bytes[9] << 8);
-    s.h = std::int16_t(bytes[10] | bytes[11] << 8);
-    EXPECT_EQ(bytes.size(), 12u + std::size_t(s.w) * s.h) << name;
-    s.px.assign(bytes.begin() + 12, bytes.end());
-    s.px.resize(std::size_t(s.w) * s.h);
-    return s;
+    EXPECT_EQ(bytes.size(), sizeof(formats::SpriteHeader) + read.value().pixels.size()) << name;
+    return {read.value().sizeX, read.value().sizeY, read.value().pixels};
 }
 
 bool uses(const Sprite &s, std::uint8_t c) {
@@ -64,12 +68,17 @@ void expectSeamless(const Sprite &s, int period) {
 }
 
 TEST(Palette, FullTableEndsWithTerminatorAndLeavesProgramColoursBlack) {
-    const auto pal = readFile("intro2.pal");
-    ASSERT_EQ(pal.size(), 771u);
-    EXPECT_TRUE(std::all_of(pal.begin(), pal.begin() + 768, [](int v) { return v <= 63; }));
-    EXPECT_EQ(std::vector<int>(pal.begin() + 768, pal.end()), (std::vector<int>{255, 255, 255}));
-    for (int entry : {0, 1, 3})
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(pal[entry * 3 + k], 0) << "entry " << entry;
+    const auto file = readFile("intro2.pal");
+    EXPECT_EQ(file.size(), 771u);
+    const auto pal = formats::readPalette(file);
+    ASSERT_TRUE(pal) << "offset " << pal.fault().offset << ": " << pal.fault().what;
+    ASSERT_EQ(pal.value().colours.size(), 256u);
+    const formats::Rgb end = pal.value().terminator;
+    EXPECT_EQ(std::vector<int>({end.r, end.g, end.b}), (std::vector<int>{255, 255, 255}));
+    for (int entry : {0, 1, 3}) {
+        const formats::Rgb c = pal.value().colours[std::size_t(entry)];
+        EXPECT_EQ(std::vector<int>({c.r, c.g, c.b}), (std::vector<int>{0, 0, 0})) << entry;
+    }
 }
 
 TEST(Sky, FillsItsRowsAndRepeatsEvery318Columns) {
@@ -117,21 +126,21 @@ std::array<int, 2> coveredRows(const Sprite &s, int y) {
     return {first, last};
 }
 
-struct CreditCase {
-    const char *file;
-    bool heading;        // colour 1 alone, or warm colours of its own
-    std::vector<int> ys; // the rows the scenes draw it at
-};
+// A heading is the first credit its pattern draws; its colour 1 is set and dimmed by the
+// program, the names under it have warm colours of their own.
+bool isHeading(std::size_t i) {
+    return i == 0 || Credits[i - 1].Pattern != Credits[i].Pattern;
+}
 
-class Credit : public testing::TestWithParam<CreditCase> {};
+class Credit : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(Credit, StaysOnTheSkyAndWaterInItsOwnColours) {
-    const CreditCase &c = GetParam();
-    const Sprite s = loadSprite(c.file);
+    const CreditType &c = Credits[GetParam()];
+    const Sprite s = loadSprite(c.File);
     const int waterRows = loadSprite("iwater.spr").h;
     ASSERT_GT(s.w, 0);
     EXPECT_TRUE(std::any_of(s.px.begin(), s.px.end(), [](int v) { return v != 0; }));
-    if (c.heading)
+    if (isHeading(GetParam()))
         EXPECT_TRUE(std::all_of(s.px.begin(), s.px.end(), [](int v) { return v <= 1; }));
     else
         EXPECT_FALSE(uses(s, 1));
@@ -139,32 +148,44 @@ TEST_P(Credit, StaysOnTheSkyAndWaterInItsOwnColours) {
     const int x = (320 - s.w) / 2;
     EXPECT_GE(x, 0);
     EXPECT_LE(x + s.w - 1, 318);
-    for (int y : c.ys) {
-        const auto rows = coveredRows(s, y);
-        EXPECT_GE(rows[0], 33) << "at row " << y;
-        EXPECT_LE(rows[1], 81 + waterRows) << "at row " << y;
+    const auto rows = coveredRows(s, c.Y);
+    EXPECT_GE(rows[0], 33);
+    EXPECT_LE(rows[1], 81 + waterRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCredits, Credit, testing::Range<std::size_t>(0, std::size(Credits)),
+                         [](const testing::TestParamInfo<std::size_t> &i) {
+                             const std::string f = Credits[i.param].File;
+                             return "Pattern" + std::to_string(Credits[i.param].Pattern) + "_" +
+                                    f.substr(0, f.find('.'));
+                         });
+
+TEST(Credits, EachSceneKeepsItsCreditsApart) {
+    for (std::size_t h = 0; h < std::size(Credits); ++h) {
+        if (!isHeading(h)) continue;
+        const short pattern = Credits[h].Pattern;
+        std::vector<std::array<int, 2>> covered; // top to bottom
+        for (const CreditType &c : Credits)
+            if (c.Pattern == pattern) covered.push_back(coveredRows(loadSprite(c.File), c.Y));
+        std::sort(covered.begin(), covered.end());
+        for (std::size_t i = 1; i < covered.size(); ++i)
+            EXPECT_LT(covered[i - 1][1], covered[i][0]) << "pattern " << pattern;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCredits, Credit,
-                         testing::Values(CreditCase{"prod.spr", true, {50}},
-                                         CreditCase{"gameby.spr", true, {50}},
-                                         CreditCase{"artby.spr", true, {31}},
-                                         CreditCase{"musicby.spr", true, {50}},
-                                         CreditCase{"harto.spr", false, {85, 100}},
-                                         CreditCase{"vorlan.spr", false, {69}}),
-                         [](const testing::TestParamInfo<CreditCase> &i) {
-                             std::string n = i.param.file;
-                             return n.substr(0, n.find('.'));
-                         });
-
-TEST(Credits, ArtSceneKeepsItsThreeCreditsApart) {
-    // Heading at row 31, Duvan at 69, Harto at 100, top to bottom.
-    const auto art = coveredRows(loadSprite("artby.spr"), 31);
-    const auto duvan = coveredRows(loadSprite("vorlan.spr"), 69);
-    const auto harto = coveredRows(loadSprite("harto.spr"), 100);
-    EXPECT_LT(art[1], duvan[0]);
-    EXPECT_LT(duvan[1], harto[0]);
+// The records the table names are the ones the intro loads from the table's files.
+TEST(Credits, RecordsHoldTheirFiles) {
+    ASSERT_EQ(chdir(RUX_PICTURES_DIR), 0);
+    LoadSprites();
+    for (const CreditType &c : Credits) {
+        const Sprite s = loadSprite(c.File);
+        ASSERT_EQ(c.Sprite->SizeX, s.w) << c.File;
+        ASSERT_EQ(c.Sprite->SizeY, s.h) << c.File;
+        // Past the 294 pixels blanked in Duvan's picture.
+        const std::size_t from = std::min<std::size_t>(294, s.px.size());
+        EXPECT_TRUE(std::equal(s.px.begin() + long(from), s.px.end(), c.Sprite->Data + from))
+            << c.File;
+    }
 }
 
 } // namespace

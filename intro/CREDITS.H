@@ -1,0 +1,19 @@
+// Where the credits stand: one table read by the credits routine and by the checks of the
+// pictures, so the places on screen are written down once.
+#ifndef CREDITS_H
+#define CREDITS_H
+
+#include "INTROSPR.H"
+
+// One credit picture: its record, its file, the pattern in whose rows 0-42 it is drawn,
+// and its top row; X centres it: (320 - SizeX) / 2.
+struct CreditType {
+    SpriteType *Sprite;
+    const char *File;
+    short Pattern;
+    short Y;
+};
+// The eight credit draws in the order they are made, pattern by pattern, heading first.
+extern const CreditType Credits[8];
+
+#endif
