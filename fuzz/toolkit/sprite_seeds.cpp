@@ -14,11 +14,11 @@ namespace {
 
 struct Seed {
     const char *name;
-    int sizeX, sizeY, frames; // the frames the file holds
-    int numFrames = 1;        // the frame count LoadSPR is given
-    int draw = 0;             // the frame drawn
-    const char *magic = "PELANDRY";
-    std::size_t cutTo = 0; // when not 0: the seed's length
+    int sizeX, sizeY, frames;    // the frames the file holds
+    int numFrames = 1;           // the frame count LoadSPR is given
+    int draw = 0;                // the frame drawn
+    const char *magic = nullptr; // when set: written in place of the right magic
+    std::size_t cutTo = 0;       // when not 0: the seed's length
 };
 
 const Seed kSeeds[] = {
@@ -28,7 +28,7 @@ const Seed kSeeds[] = {
     {"tall", 4, 200, 1},
     {"wide", 330, 4, 2, 2, 1},
     {"one_pixel", 1, 1, 1},
-    {"short_file", 16, 16, 1, 1, 0, "PELANDRY", 60},
+    {"short_file", 16, 16, 1, 1, 0, nullptr, 60},
     {"bad_magic", 4, 4, 1, 1, 0, "PELANDRy"},
     {"negative_size", -5, 2, 0},
 };
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> seedBytes(const Seed &s) {
         {static_cast<std::int16_t>(s.sizeX), static_cast<std::int16_t>(s.sizeY),
          pixels(n > 0 ? static_cast<std::size_t>(n) : 0)});
     b.insert(b.end(), file.begin(), file.end());
-    std::memcpy(b.data() + 2, s.magic, sizeof formats::kSpriteMagic);
+    if (s.magic) std::memcpy(b.data() + 2, s.magic, sizeof formats::kSpriteMagic);
     if (s.cutTo) b.resize(s.cutTo);
     return b;
 }
