@@ -27,6 +27,7 @@ struct Sprite {
     std::int16_t sizeX = 0, sizeY = 0;
     std::vector<std::uint8_t> pixels; // the frames one after the other, rows from the top
 
+    // Bytes of one frame: SizeX x SizeY, or 0 when either is below 1.
     std::size_t frameBytes() const;
     // Whole frames held in `pixels`.
     std::size_t frames() const;
