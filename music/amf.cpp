@@ -3,6 +3,8 @@
 // that ends early or breaks the format's limits is refused before anything reads past it.
 #include "amf.h"
 
+#include "amf_format.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,64 +16,13 @@ int16_t loadOptions;
 
 namespace {
 
-// On-disk records. Fields are read through get<>() at their offsetof, never by casting.
-#pragma pack(push, 1)
-struct AMFHEADER {
-    char signature[3];
-    uint8_t version;
-    char name[32];
-    uint8_t instrumentCount;
-    uint8_t patternCount;
-    uint16_t trackCount;
-};
-struct OLDINSTRUMENT {
-    uint8_t type;
-    char name[32];
-    char filename[13];
-    uint32_t sample;
-    uint16_t size;
-    uint16_t rate;
-    uint8_t volume;
-    uint16_t loopstart;
-    uint16_t loopend;
-};
-struct NEWINSTRUMENT {
-    uint8_t type;
-    char name[32];
-    char filename[13];
-    uint32_t sample;
-    uint32_t size;
-    uint16_t rate;
-    uint8_t volume;
-    uint32_t loopstart;
-    uint32_t loopend;
-};
-struct TRACKHEADER {
-    uint16_t size;
-    uint8_t type;
-};
-#pragma pack(pop)
-static_assert(sizeof(AMFHEADER) == 40);
-static_assert(sizeof(OLDINSTRUMENT) == 59);
-static_assert(sizeof(NEWINSTRUMENT) == 65);
-static_assert(sizeof(TRACKHEADER) == 3);
-
-// The default panning of channels 0-15: left, right, right, left, four times.
-constexpr int8_t order16[16] = {-63, 63, 63, -63, -63, 63, 63, -63,
-                                -63, 63, 63, -63, -63, 63, 63, -63};
+using namespace amfformat;
 
 constexpr unsigned maxChannels = 32;
 constexpr unsigned maxTrackCount = 16379;   // (trackCount + 4) x 4 must fit in 65,535 bytes
 constexpr unsigned maxTrackEntries = 21843; // 3 x entries + 6 must fit in 16 bits
 constexpr unsigned maxSampleLength = 65519; // length + 16 must fit in 16 bits
-constexpr uint8_t endEntry[3] = {0xFF, 0, 0};
-
-// Little-endian read of an unsigned field.
-template <class T> T get(const uint8_t *p) {
-    T v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v = T(v | T(p[i]) << (8 * i));
-    return v;
-}
+constexpr uint8_t endEntry[trailerBytes] = {0xFF, 0, 0};
 
 // The file's bytes and a read position; take() hands out the next n bytes or nothing.
 struct Cursor {
@@ -87,14 +38,188 @@ struct Cursor {
     }
 };
 
-// The version byte as the loader orders it: the first four bytes taken as one signed 32-bit
-// number, so 128-255 count as below every other version.
-int versionOrder(uint8_t version) {
-    return version < 128 ? version : int(version) - 256;
+// What the instrument table tells the sample section: the sample number of each instrument,
+// and the length of samples 1 to count (at most one new sample per instrument).
+struct SAMPLETABLE {
+    std::vector<uint16_t> ofInstrument;
+    uint16_t length[256];
+    unsigned count;
+};
+
+// Header: name, counts, and by version the channel count, panning, tempo and speed; then the
+// limits the header alone can break.
+int16_t readHeader(Cursor &in, MODULE *module, const Version *&version) {
+    module->tempo = 125;
+    module->speed = 6;
+    const uint8_t *h = in.take(4);
+    if (!h) return -2;
+    version = &versionRules(h[offsetof(AMFHEADER, version)]);
+    const Version &v = *version;
+    if (!v.accepted) return -3;
+    in.pos = 0;
+    h = in.take(headerLength(v));
+    if (!h) return -2;
+
+    std::memcpy(module->name, h + offsetof(AMFHEADER, name), sizeof module->name);
+    module->instrumentCount = h[offsetof(AMFHEADER, instrumentCount)];
+    module->patternCount = h[offsetof(AMFHEADER, patternCount)];
+    module->trackCount = formats::le16(h + offsetof(AMFHEADER, trackCount));
+    if (v.channelCount) {
+        module->channelCount = h[channelCountAt];
+        std::memcpy(module->channelPanning, h + panningAt, v.panningBytes);
+        if (v.defaultPanning) std::memcpy(module->channelPanning, order16, sizeof order16);
+    }
+    if (v.tempoAndSpeed) {
+        module->tempo = h[tempoAt(v)];
+        module->speed = h[speedAt(v)];
+    }
+
+    // An empty pattern or instrument table is refused as the kit's allocator refuses a
+    // request of 0 bytes.
+    if (module->patternCount == 0 || module->instrumentCount == 0) return -1;
+    if (module->channelCount == 0 || module->channelCount > maxChannels) return -3;
+    if (module->trackCount > maxTrackCount) return -3;
+    // The player makes tempo x 50 / 125 ticks a second; below 3 that would be none.
+    if (module->tempo < 3) return -3;
+    return 0;
 }
 
-void copyName(char *dst, const uint8_t *src, size_t n) {
-    std::memcpy(dst, src, n);
+// The pattern, instrument and track number tables, and the first part of the module's size.
+int16_t allocateTables(MODULE *module) {
+    module->patterns = static_cast<PATTERN *>(std::calloc(module->patternCount, sizeof(PATTERN)));
+    module->instruments =
+        static_cast<INSTRUMENT *>(std::calloc(module->instrumentCount, sizeof(INSTRUMENT)));
+    module->tracks = static_cast<TRACK **>(std::calloc(module->trackCount + 4u, sizeof(TRACK *)));
+    if (!module->patterns || !module->instruments || !module->tracks) return -1;
+
+    // The size of the tables is counted as the kit counts it, in 16-bit arithmetic.
+    const uint16_t tableBytes =
+        uint16_t(module->patternCount * 130u + module->instrumentCount * 65u +
+                 (module->trackCount + 4u) * 4u);
+    module->size = tableBytes;
+    return 0;
+}
+
+// Pattern table: the track numbers sit in the track slots until joinTracks2Patterns.
+int16_t readPatterns(Cursor &in, MODULE *module) {
+    for (unsigned p = 0; p < module->patternCount; ++p) {
+        for (unsigned c = 0; c < module->channelCount; ++c) {
+            const uint8_t *e = in.take(2);
+            if (!e) return -2;
+            const uint16_t number = formats::le16(e);
+            if (number > module->trackCount) return -3;
+            module->patterns[p].track[c] = reinterpret_cast<TRACK *>(uintptr_t(number));
+        }
+    }
+    return 0;
+}
+
+// One instrument record in either layout; returns the sample number it names.
+uint32_t readInstrument(const uint8_t *r, const InstrumentLayout &l, INSTRUMENT &ins) {
+    ins.type = uint8_t(getField(r, l.type));
+    std::memcpy(ins.name, r + l.name.offset, sizeof ins.name);
+    std::memcpy(ins.filename, r + l.filename.offset, sizeof ins.filename);
+    ins.size = getField(r, l.size);
+    ins.rate = uint16_t(getField(r, l.rate));
+    ins.volume = uint8_t(getField(r, l.volume));
+    ins.loopstart = getField(r, l.loopstart);
+    ins.loopend = getField(r, l.loopend);
+    if (l.noLoopMark && ins.loopend == 0xFFFF) ins.loopstart = ins.loopend = 0;
+    return getField(r, l.sample);
+}
+
+// Instruments. Sample k's length is the size of the instrument that first uses number k;
+// a number may only be one already in use or the next one.
+int16_t readInstruments(Cursor &in, MODULE *module, const InstrumentLayout &layout,
+                        SAMPLETABLE &samples) {
+    samples.ofInstrument.assign(module->instrumentCount, 0);
+    samples.count = 0;
+    for (unsigned i = 0; i < module->instrumentCount; ++i) {
+        const uint8_t *r = in.take(layout.length);
+        if (!r) return -2;
+        INSTRUMENT &ins = module->instruments[i];
+        const uint32_t number = readInstrument(r, layout, ins);
+        if (number > 0xFFFF) return -3;
+        if (number > samples.count) {
+            if (number != samples.count + 1) return -3;
+            const uint16_t len = uint16_t(ins.size);
+            if (len > maxSampleLength) return -3;
+            samples.length[++samples.count] = len;
+        }
+        samples.ofInstrument[i] = uint16_t(number);
+    }
+    return 0;
+}
+
+// Track table: the block each track number plays, from 1; 0 for an empty track.
+int16_t readTrackTable(Cursor &in, const MODULE *module, std::vector<uint16_t> &trackBlock) {
+    trackBlock.assign(module->trackCount + 1u, 0);
+    for (unsigned t = 1; t <= module->trackCount; ++t) {
+        const uint8_t *e = in.take(2);
+        if (!e) return -2;
+        trackBlock[t] = formats::le16(e);
+    }
+    return 0;
+}
+
+// One track block. Its bytes are counted in the module's size; a kept block becomes a track
+// whose entries, and the 3 spare bytes behind them, sit right behind the record.
+int16_t readTrackBlock(Cursor &in, bool trailers, bool keep, MODULE *module, TRACK *&track) {
+    const uint8_t *bh = in.take(sizeof(TRACKHEADER));
+    if (!bh) return -2;
+    const uint16_t entries = formats::le16(bh + offsetof(TRACKHEADER, size));
+    if (entries == 0) return 0;
+    if (entries > maxTrackEntries) return -3;
+    const size_t noteBytes = 3u * entries;
+    const uint8_t *notes = in.take(noteBytes);
+    const uint8_t *trailer = trailers ? in.take(trailerBytes) : endEntry;
+    if (!notes || !trailer) return -2;
+    module->size += int32_t(noteBytes + trailerBytes);
+    if (!keep) return 0;
+    track = static_cast<TRACK *>(std::malloc(sizeof(TRACK) + noteBytes + trailerBytes));
+    if (!track) return -1;
+    track->size = entries;
+    track->type = 0;
+    auto *dst = reinterpret_cast<uint8_t *>(track) + sizeof(TRACK);
+    std::memcpy(dst, notes, noteBytes);
+    std::memcpy(dst + noteBytes, trailer, trailerBytes);
+    return 0;
+}
+
+// Track blocks 1 to the highest the track table names. A block that no track number names is
+// read past but not kept. Nothing read is kept when a block fails.
+int16_t readTrackBlocks(Cursor &in, bool trailers, const std::vector<uint16_t> &trackBlock,
+                        MODULE *module) {
+    const unsigned last = *std::max_element(trackBlock.begin(), trackBlock.end());
+    std::vector<TRACK *> blocks(last + 1u, nullptr);
+    std::vector<uint8_t> named(last + 1u, 0);
+    for (unsigned t = 1; t <= module->trackCount; ++t) named[trackBlock[t]] = 1;
+    for (unsigned b = 1; b <= last; ++b) {
+        if (const int16_t error = readTrackBlock(in, trailers, named[b], module, blocks[b])) {
+            for (TRACK *t : blocks) std::free(t);
+            return error;
+        }
+    }
+    for (unsigned t = 1; t <= module->trackCount; ++t) module->tracks[t] = blocks[trackBlock[t]];
+    return 0;
+}
+
+// Samples 1 to samples.count; a sample of length 0 has no bytes and no instrument gets it.
+int16_t readSamples(Cursor &in, MODULE *module, const SAMPLETABLE &samples) {
+    for (unsigned k = 1; k <= samples.count; ++k) {
+        const uint16_t len = samples.length[k];
+        if (len == 0) continue;
+        const uint8_t *bytes = in.take(len);
+        if (!bytes) return -2;
+        // 16 spare bytes behind the sample, as the kit allocates them.
+        auto *sample = static_cast<uint8_t *>(std::calloc(len + 16u, 1));
+        if (!sample) return -1;
+        std::memcpy(sample, bytes, len);
+        module->size += int32_t(len) + 16;
+        for (unsigned i = 0; i < module->instrumentCount; ++i)
+            if (samples.ofInstrument[i] == k) module->instruments[i].sample = sample;
+    }
+    return 0;
 }
 
 } // namespace
@@ -107,15 +232,18 @@ MODULE *ampLoadAMFMemory(const void *data, size_t length, long options) {
         return nullptr;
     }
     const auto *file = static_cast<const uint8_t *>(data);
-    if (length < 3 || std::memcmp(file, "AMF", 3) != 0) {
+    if (length < 3 || std::memcmp(file, signature, sizeof signature) != 0) {
         moduleError = -3;
         std::free(module);
         return nullptr;
     }
     module->type = 3;
-    if (length >= 4 && (file[3] == 8 || file[3] == 1)) {
-        module->channelCount = 4;
-        std::memcpy(module->channelPanning, order16, 4);
+    if (length >= 4) {
+        const Version &v = versionRules(file[offsetof(AMFHEADER, version)]);
+        if (v.accepted && !v.channelCount) {
+            module->channelCount = fixedChannelCount;
+            std::memcpy(module->channelPanning, order16, fixedChannelCount);
+        }
     }
     moduleError = loadAMF(file, length, module);
     if (moduleError != 0) {
@@ -147,177 +275,20 @@ MODULE *ampLoadAMF(const char *name, long options) {
     return ampLoadAMFMemory(bytes.data(), bytes.size(), options);
 }
 
+// The file's sections in turn; the first that fails gives the result.
 int16_t loadAMF(const uint8_t *file, size_t length, MODULE *module) {
     Cursor in{file, length, 0};
-    module->tempo = 125;
-    module->speed = 6;
-
-    const uint8_t *h = in.take(4);
-    if (!h) return -2;
-    const int version = versionOrder(h[offsetof(AMFHEADER, version)]);
-    const bool trailers = version == 1;
-    bool newInstruments;
-    if (version == 1 || version == 8 || version == 9) {
-        newInstruments = false;
-    } else if (version >= 10) {
-        newInstruments = true;
-    } else {
-        return -3;
-    }
-    const size_t panningBytes = version >= 12 ? 32 : 16;
-    size_t headerLength = sizeof(AMFHEADER);
-    if (version >= 9) headerLength += 1 + panningBytes;
-    if (version >= 13) headerLength += 2;
-    in.pos = 0;
-    h = in.take(headerLength);
-    if (!h) return -2;
-
-    copyName(module->name, h + offsetof(AMFHEADER, name), sizeof module->name);
-    module->instrumentCount = h[offsetof(AMFHEADER, instrumentCount)];
-    module->patternCount = h[offsetof(AMFHEADER, patternCount)];
-    module->trackCount = get<uint16_t>(h + offsetof(AMFHEADER, trackCount));
-    const uint8_t *extra = h + sizeof(AMFHEADER);
-    if (version >= 9) {
-        module->channelCount = extra[0];
-        std::memcpy(module->channelPanning, extra + 1, panningBytes);
-        if (version <= 10) std::memcpy(module->channelPanning, order16, sizeof order16);
-    }
-    if (version >= 13) {
-        module->tempo = extra[1 + panningBytes];
-        module->speed = extra[2 + panningBytes];
-    }
-
-    // An empty pattern or instrument table is refused as the kit's allocator refuses a
-    // request of 0 bytes.
-    if (module->patternCount == 0 || module->instrumentCount == 0) return -1;
-    if (module->channelCount == 0 || module->channelCount > maxChannels) return -3;
-    if (module->trackCount > maxTrackCount) return -3;
-    // The player makes tempo x 50 / 125 ticks a second; below 3 that would be none.
-    if (module->tempo < 3) return -3;
-
-    module->patterns = static_cast<PATTERN *>(std::calloc(module->patternCount, sizeof(PATTERN)));
-    module->instruments =
-        static_cast<INSTRUMENT *>(std::calloc(module->instrumentCount, sizeof(INSTRUMENT)));
-    module->tracks = static_cast<TRACK **>(std::calloc(module->trackCount + 4u, sizeof(TRACK *)));
-    if (!module->patterns || !module->instruments || !module->tracks) return -1;
-
-    // The size of the tables is counted as the kit counts it, in 16-bit arithmetic.
-    const uint16_t tableBytes =
-        uint16_t(module->patternCount * 130u + module->instrumentCount * 65u +
-                 (module->trackCount + 4u) * 4u);
-    module->size = tableBytes;
-
-    // Pattern table: the track numbers sit in the track slots until joinTracks2Patterns.
-    for (unsigned p = 0; p < module->patternCount; ++p) {
-        for (unsigned c = 0; c < module->channelCount; ++c) {
-            const uint8_t *e = in.take(2);
-            if (!e) return -2;
-            const uint16_t number = get<uint16_t>(e);
-            if (number > module->trackCount) return -3;
-            module->patterns[p].track[c] = reinterpret_cast<TRACK *>(uintptr_t(number));
-        }
-    }
-
-    // Instruments. Sample k's length is the size of the instrument that first uses number k;
-    // a number may only be one already in use or the next one.
-    std::vector<uint16_t> instrumentSample(module->instrumentCount);
-    uint16_t sampleLength[256]; // at most one new sample per instrument
-    unsigned insPtr = 0;
-    for (unsigned i = 0; i < module->instrumentCount; ++i) {
-        INSTRUMENT &ins = module->instruments[i];
-        uint32_t number;
-        if (newInstruments) {
-            const uint8_t *r = in.take(sizeof(NEWINSTRUMENT));
-            if (!r) return -2;
-            ins.type = r[offsetof(NEWINSTRUMENT, type)];
-            copyName(ins.name, r + offsetof(NEWINSTRUMENT, name), sizeof ins.name);
-            copyName(ins.filename, r + offsetof(NEWINSTRUMENT, filename), sizeof ins.filename);
-            number = get<uint32_t>(r + offsetof(NEWINSTRUMENT, sample));
-            ins.size = get<uint32_t>(r + offsetof(NEWINSTRUMENT, size));
-            ins.rate = get<uint16_t>(r + offsetof(NEWINSTRUMENT, rate));
-            ins.volume = r[offsetof(NEWINSTRUMENT, volume)];
-            ins.loopstart = get<uint32_t>(r + offsetof(NEWINSTRUMENT, loopstart));
-            ins.loopend = get<uint32_t>(r + offsetof(NEWINSTRUMENT, loopend));
-        } else {
-            const uint8_t *r = in.take(sizeof(OLDINSTRUMENT));
-            if (!r) return -2;
-            ins.type = r[offsetof(OLDINSTRUMENT, type)];
-            copyName(ins.name, r + offsetof(OLDINSTRUMENT, name), sizeof ins.name);
-            copyName(ins.filename, r + offsetof(OLDINSTRUMENT, filename), sizeof ins.filename);
-            number = get<uint32_t>(r + offsetof(OLDINSTRUMENT, sample));
-            ins.size = get<uint16_t>(r + offsetof(OLDINSTRUMENT, size));
-            ins.rate = get<uint16_t>(r + offsetof(OLDINSTRUMENT, rate));
-            ins.volume = r[offsetof(OLDINSTRUMENT, volume)];
-            ins.loopstart = get<uint16_t>(r + offsetof(OLDINSTRUMENT, loopstart));
-            ins.loopend = get<uint16_t>(r + offsetof(OLDINSTRUMENT, loopend));
-            // 0xFFFF marks an old instrument without a loop.
-            if (ins.loopend == 0xFFFF) ins.loopstart = ins.loopend = 0;
-        }
-        if (number > 0xFFFF) return -3;
-        if (number > insPtr) {
-            if (number != insPtr + 1) return -3;
-            const uint16_t len = uint16_t(ins.size);
-            if (len > maxSampleLength) return -3;
-            sampleLength[++insPtr] = len;
-        }
-        instrumentSample[i] = uint16_t(number);
-    }
-
-    // Track table: the block each track number plays, from 1; 0 for an empty track.
-    std::vector<uint16_t> trackBlock(module->trackCount + 1u, 0);
-    unsigned trckPtr = 0;
-    for (unsigned t = 1; t <= module->trackCount; ++t) {
-        const uint8_t *e = in.take(2);
-        if (!e) return -2;
-        trackBlock[t] = get<uint16_t>(e);
-        trckPtr = std::max<unsigned>(trckPtr, trackBlock[t]);
-    }
-
-    // Track blocks 1 to trckPtr. A block that no track number names is read past but not kept.
-    std::vector<TRACK *> blocks(trckPtr + 1u, nullptr);
-    std::vector<uint8_t> named(trckPtr + 1u, 0);
-    for (unsigned t = 1; t <= module->trackCount; ++t) named[trackBlock[t]] = 1;
-    auto dropBlocks = [&] {
-        for (TRACK *t : blocks) std::free(t);
-    };
-    for (unsigned b = 1; b <= trckPtr; ++b) {
-        const uint8_t *bh = in.take(sizeof(TRACKHEADER));
-        if (!bh) return dropBlocks(), -2;
-        const uint16_t entries = get<uint16_t>(bh + offsetof(TRACKHEADER, size));
-        if (entries == 0) continue;
-        if (entries > maxTrackEntries) return dropBlocks(), -3;
-        const size_t noteBytes = 3u * entries;
-        const uint8_t *notes = in.take(noteBytes);
-        const uint8_t *trailer = trailers ? in.take(3) : endEntry;
-        if (!notes || !trailer) return dropBlocks(), -2;
-        module->size += int32_t(noteBytes + 3);
-        if (!named[b]) continue;
-        auto *track = static_cast<TRACK *>(std::malloc(sizeof(TRACK) + noteBytes + 3));
-        if (!track) return dropBlocks(), -1;
-        track->size = entries;
-        track->type = 0;
-        auto *dst = reinterpret_cast<uint8_t *>(track) + sizeof(TRACK);
-        std::memcpy(dst, notes, noteBytes);
-        std::memcpy(dst + noteBytes, trailer, 3);
-        blocks[b] = track;
-    }
-    for (unsigned t = 1; t <= module->trackCount; ++t) module->tracks[t] = blocks[trackBlock[t]];
-
-    // Samples 1 to insPtr; a sample of length 0 has no bytes and no instrument gets it.
-    for (unsigned k = 1; k <= insPtr; ++k) {
-        const uint16_t len = sampleLength[k];
-        if (len == 0) continue;
-        const uint8_t *bytes = in.take(len);
-        if (!bytes) return -2;
-        // 16 spare bytes behind the sample, as the kit allocates them.
-        auto *sample = static_cast<uint8_t *>(std::calloc(len + 16u, 1));
-        if (!sample) return -1;
-        std::memcpy(sample, bytes, len);
-        module->size += int32_t(len) + 16;
-        for (unsigned i = 0; i < module->instrumentCount; ++i)
-            if (instrumentSample[i] == k) module->instruments[i].sample = sample;
-    }
-
+    const Version *version = nullptr;
+    SAMPLETABLE samples;
+    std::vector<uint16_t> trackBlock;
+    int16_t error = readHeader(in, module, version);
+    if (!error) error = allocateTables(module);
+    if (!error) error = readPatterns(in, module);
+    if (!error) error = readInstruments(in, module, instrumentLayout(*version), samples);
+    if (!error) error = readTrackTable(in, module, trackBlock);
+    if (!error) error = readTrackBlocks(in, version->trailers, trackBlock, module);
+    if (!error) error = readSamples(in, module, samples);
+    if (error) return error;
     joinTracks2Patterns(module);
     return 0;
 }

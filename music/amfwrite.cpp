@@ -1,6 +1,6 @@
-// Module file writer. Layout per version: header (40 bytes; + channel count and 16 or 32
-// panning bytes from version 9; + tempo and speed from 13), pattern table, instruments (59
-// bytes up to version 9, 65 from 10), track table, track blocks, sample data.
+// Module file writer: header, pattern table, instruments, track table, track blocks and sample
+// data in turn, each laid out by the version's rules in amf_format.h, the table the loader
+// reads by.
 #include "amfwrite.h"
 
 #include <algorithm>
@@ -8,88 +8,77 @@
 #include <cstring>
 #include <map>
 
+#include <formats/bytes.h>
+
+#include "amf_format.h"
+
 namespace amfwrite {
 namespace {
 
-class Bytes {
-  public:
-    void u8(unsigned v) { out_.push_back(uint8_t(v)); }
-    void u16(unsigned v) {
-        u8(v);
-        u8(v >> 8);
-    }
-    void u32(uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    }
-    // A fixed-width text field, cut or padded with zero bytes.
-    void text(const std::string &s, size_t width) {
-        for (size_t i = 0; i < width; ++i) u8(i < s.size() ? uint8_t(s[i]) : 0);
-    }
-    void raw(const uint8_t *p, size_t n) { out_.insert(out_.end(), p, p + n); }
-    std::vector<uint8_t> take() { return std::move(out_); }
+using namespace amfformat;
 
-  private:
-    std::vector<uint8_t> out_;
-};
+// A fixed-width text field, cut or padded with zero bytes (the record is zeroed already).
+void putText(uint8_t *at, const std::string &s, size_t width) {
+    std::memcpy(at, s.data(), std::min(s.size(), width));
+}
 
-int versionOrder(uint8_t version) {
-    return version < 128 ? version : int(version) - 256;
+void writeHeader(formats::ByteWriter &b, const Song &song, const Version &v) {
+    std::vector<uint8_t> h(headerLength(v), 0);
+    std::memcpy(h.data() + offsetof(AMFHEADER, signature), signature, sizeof signature);
+    h[offsetof(AMFHEADER, version)] = song.version;
+    putText(h.data() + offsetof(AMFHEADER, name), song.name, sizeof AMFHEADER::name);
+    h[offsetof(AMFHEADER, instrumentCount)] = uint8_t(song.instruments.size());
+    h[offsetof(AMFHEADER, patternCount)] = uint8_t(song.patterns.size());
+    formats::putLe16(h.data() + offsetof(AMFHEADER, trackCount), uint32_t(song.trackTable.size()));
+    if (v.channelCount) {
+        h[channelCountAt] = song.channelCount;
+        std::memcpy(h.data() + panningAt, song.panning.data(), v.panningBytes);
+    }
+    if (v.tempoAndSpeed) {
+        h[tempoAt(v)] = song.tempo;
+        h[speedAt(v)] = song.speed;
+    }
+    b.raw(h.data(), h.size());
+}
+
+void writeInstrument(formats::ByteWriter &b, const Instrument &ins, const InstrumentLayout &l) {
+    std::vector<uint8_t> r(l.length, 0);
+    putField(r.data(), l.type, ins.type);
+    putText(r.data() + l.name.offset, ins.name, l.name.width);
+    putText(r.data() + l.filename.offset, ins.filename, l.filename.width);
+    putField(r.data(), l.sample, ins.sample);
+    putField(r.data(), l.size, ins.size);
+    putField(r.data(), l.rate, ins.rate);
+    putField(r.data(), l.volume, ins.volume);
+    putField(r.data(), l.loopstart, ins.loopstart);
+    putField(r.data(), l.loopend, ins.loopend);
+    b.raw(r.data(), r.size());
+}
+
+void writeBlock(formats::ByteWriter &b, const Block &block, bool trailers) {
+    uint8_t h[sizeof(TRACKHEADER)];
+    formats::putLe16(h + offsetof(TRACKHEADER, size), uint32_t(block.entries.size()));
+    h[offsetof(TRACKHEADER, type)] = block.type;
+    b.raw(h, sizeof h);
+    for (const NOTE &n : block.entries) {
+        b.u8(n.timesig);
+        b.u8(n.note);
+        b.u8(n.velocity);
+    }
+    if (trailers && !block.entries.empty()) b.raw(block.trailer.data(), trailerBytes);
 }
 
 } // namespace
 
 std::vector<uint8_t> encode(const Song &song) {
-    const int version = versionOrder(song.version);
-    Bytes b;
-    b.text("AMF", 3);
-    b.u8(song.version);
-    b.text(song.name, 32);
-    b.u8(unsigned(song.instruments.size()));
-    b.u8(unsigned(song.patterns.size()));
-    b.u16(unsigned(song.trackTable.size()));
-    if (version >= 9) {
-        b.u8(song.channelCount);
-        const size_t panning = version >= 12 ? 32 : 16;
-        for (size_t c = 0; c < panning; ++c) b.u8(uint8_t(song.panning[c]));
-    }
-    if (version >= 13) {
-        b.u8(song.tempo);
-        b.u8(song.speed);
-    }
+    const Version &v = versionRules(song.version);
+    formats::ByteWriter b;
+    writeHeader(b, song, v);
     for (const auto &pattern : song.patterns)
         for (uint16_t t : pattern) b.u16(t);
-    const bool oldLayout = version < 10;
-    for (const Instrument &ins : song.instruments) {
-        b.u8(ins.type);
-        b.text(ins.name, 32);
-        b.text(ins.filename, 13);
-        b.u32(ins.sample);
-        if (oldLayout) {
-            b.u16(ins.size);
-            b.u16(ins.rate);
-            b.u8(ins.volume);
-            b.u16(ins.loopstart);
-            b.u16(ins.loopend);
-        } else {
-            b.u32(ins.size);
-            b.u16(ins.rate);
-            b.u8(ins.volume);
-            b.u32(ins.loopstart);
-            b.u32(ins.loopend);
-        }
-    }
+    for (const Instrument &ins : song.instruments) writeInstrument(b, ins, instrumentLayout(v));
     for (uint16_t block : song.trackTable) b.u16(block);
-    for (const Block &block : song.blocks) {
-        b.u16(unsigned(block.entries.size()));
-        b.u8(block.type);
-        for (const NOTE &n : block.entries) {
-            b.u8(n.timesig);
-            b.u8(n.note);
-            b.u8(n.velocity);
-        }
-        if (version == 1 && !block.entries.empty()) b.raw(block.trailer.data(), 3);
-    }
+    for (const Block &block : song.blocks) writeBlock(b, block, v.trailers);
     for (const auto &sample : song.samples) b.raw(sample.data(), sample.size());
     return b.take();
 }
