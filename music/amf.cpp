@@ -180,9 +180,9 @@ int16_t readTrackBlock(Cursor &in, bool trailers, bool keep, MODULE *module, TRA
     if (!track) return -1;
     track->size = entries;
     track->type = 0;
-    auto *dst = reinterpret_cast<uint8_t *>(track) + sizeof(TRACK);
-    std::memcpy(dst, notes, noteBytes);
-    std::memcpy(dst + noteBytes, trailer, trailerBytes);
+    track->note = reinterpret_cast<NOTE *>(track + 1);
+    std::memcpy(track->note, notes, noteBytes);
+    std::memcpy(track->note + entries, trailer, trailerBytes);
     return 0;
 }
 

@@ -14,17 +14,18 @@ struct NOTE {
     uint8_t note;
     uint8_t velocity;
 };
+#pragma pack(pop)
+static_assert(sizeof(NOTE) == 3);
 
 // A track: `size` entries, and behind them 3 spare bytes (the trailer in version 1, an end
-// entry in every other version). A track takes 3 x size + 6 bytes.
+// entry in every other version). The entries are stored right behind the record, in the same
+// allocation, and `note` points at them; freeing the track frees both. The kit counts a track
+// as 3 x size + 6 bytes.
 struct TRACK {
     uint16_t size;
     uint8_t type;
-    NOTE note[];
+    NOTE *note;
 };
-#pragma pack(pop)
-static_assert(sizeof(NOTE) == 3);
-static_assert(sizeof(TRACK) == 3);
 
 // One instrument: the new on-disk layout, with `sample` holding the sample's bytes (or null).
 struct INSTRUMENT {
