@@ -92,6 +92,18 @@ TEST(AmfLoad, RefusesOtherVersionsAndSignatures) {
     EXPECT_EQ(moduleError, -2);
 }
 
+// A refused version is refused even when the rest of the file reads as its accepted
+// neighbour's would.
+TEST(AmfLoad, RefusesVersionsBesideAcceptedOnes) {
+    for (auto [layout, version] : {std::pair{1, 0}, {1, 2}, {8, 7}, {8, 128}, {8, 255}}) {
+        auto bytes = amfwrite::encode(basicSong(uint8_t(layout)));
+        ASSERT_TRUE(load(bytes));
+        bytes[3] = uint8_t(version);
+        EXPECT_FALSE(load(bytes)) << version;
+        EXPECT_EQ(moduleError, -3) << version;
+    }
+}
+
 // Instrument fields at their on-disk offsets, written byte by byte over a writer's file.
 TEST(AmfLoad, InstrumentLayoutsAtTheirOffsets) {
     struct Layout {
@@ -127,6 +139,43 @@ TEST(AmfLoad, InstrumentLayoutsAtTheirOffsets) {
         EXPECT_EQ(a.loopstart, l.wide ? 2u : 0u);
         EXPECT_EQ(a.loopend, l.wide ? 0xFFFFu : 0u);
         EXPECT_EQ(m->instruments[1].sample[1], 0x60);
+    }
+}
+
+// Header fields at their on-disk offsets: the writer puts them there and the loader takes
+// them from there. Loader and writer share one layout, so a round trip alone would not show
+// a field out of place.
+TEST(AmfLoad, HeaderFieldsAtTheirOffsets) {
+    struct Layout {
+        uint8_t version;
+        size_t panningBytes;
+        size_t tempoAt; // 0: no tempo and speed in the header
+    };
+    for (const Layout &l :
+         {Layout{9, 16, 0}, Layout{11, 16, 0}, Layout{12, 32, 0}, Layout{13, 32, 73}}) {
+        auto bytes = amfwrite::encode(basicSong(l.version));
+        EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 12), std::string("Fixture\0", 8));
+        EXPECT_EQ(bytes[36], 2);                  // instruments
+        EXPECT_EQ(bytes[37], 1);                  // patterns
+        EXPECT_EQ(bytes[38] | bytes[39] << 8, 2); // tracks
+        EXPECT_EQ(bytes[40], 5);                  // channels
+        for (size_t c = 0; c < l.panningBytes; ++c) EXPECT_EQ(bytes[41 + c], c + 1) << c;
+        if (l.tempoAt) {
+            EXPECT_EQ(bytes[l.tempoAt], 100);
+            EXPECT_EQ(bytes[l.tempoAt + 1], 3);
+            bytes[l.tempoAt] = 90;
+            bytes[l.tempoAt + 1] = 7;
+        }
+        bytes[4] = 'f';
+        bytes[41 + l.panningBytes - 1] = uint8_t(-5);
+        auto m = load(bytes);
+        ASSERT_TRUE(m) << int(l.version) << " moduleError " << moduleError;
+        EXPECT_EQ(m->name[0], 'f');
+        if (l.version >= 11) { // 9 and 10 take the default panning instead
+            EXPECT_EQ(m->channelPanning[l.panningBytes - 1], -5);
+        }
+        EXPECT_EQ(m->tempo, l.tempoAt ? 90 : 125);
+        EXPECT_EQ(m->speed, l.tempoAt ? 7 : 6);
     }
 }
 
@@ -248,6 +297,28 @@ TEST(AmfLoad, TrackTableNamesBlocks) {
     EXPECT_EQ(m->tracks[1], m->tracks[2]);
     EXPECT_EQ(m->tracks[3], nullptr);
     EXPECT_EQ(m->size, 130 + 130 + 28 + 9 + 38);
+}
+
+// A block that no track number names, and an empty block, are read past in every version
+// (an empty block has no trailer in version 1): the block and samples behind them are read
+// from their places, and the unnamed block still counts in the size.
+TEST(AmfLoad, UnnamedAndEmptyBlocksAreReadPast) {
+    for (uint8_t version : {1, 13}) {
+        amfwrite::Song song = basicSong(version);
+        const amfwrite::Block played = song.blocks[1];
+        song.blocks = {song.blocks[0], amfwrite::Block{}, played};
+        song.trackTable = {3, 3};
+        auto m = load(song);
+        ASSERT_TRUE(m) << int(version) << " moduleError " << moduleError;
+        ASSERT_NE(m->tracks[1], nullptr);
+        EXPECT_EQ(m->tracks[1], m->tracks[2]);
+        EXPECT_EQ(m->tracks[1]->size, 1);
+        EXPECT_EQ(m->tracks[1]->note[0].note, 62);
+        EXPECT_EQ(m->tracks[1]->note[1].timesig, version == 1 ? 7 : 0xFF);
+        EXPECT_EQ(m->instruments[0].sample[0], 0x10);
+        EXPECT_EQ(m->instruments[1].sample[1], 0x60);
+        EXPECT_EQ(m->size, 284 + 9 + 6 + 38);
+    }
 }
 
 // Files that break the format's limits, or end before a part the loader needs.
