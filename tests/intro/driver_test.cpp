@@ -12,8 +12,8 @@ constexpr double kT = 800.0 * 449.0 / 25175000.0;
 
 TEST(Driver, KeyBeforeTheLoopGivesNoShowFrameAndExactly64FadeFrames) {
     fs::path dir = dataCopy("key0");
-    RunResult r = render(dir, "--key-at 0 --dump-dir '" + (dir / "dump").string() + "'");
-    ASSERT_EQ(r.status, 0) << r.out;
+    RunResult r = render(dir, {"--key-at", "0", "--dump-dir", (dir / "dump").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.trace.size(), 1u + 64u); // the start-up's wait, then the fade's frames
     for (std::size_t i = 0; i < r.trace.size(); ++i) {
         EXPECT_EQ(r.trace[i].frame, static_cast<long>(i));
@@ -30,8 +30,8 @@ TEST(Driver, KeyBeforeTheLoopGivesNoShowFrameAndExactly64FadeFrames) {
 
 TEST(Driver, FramesRunUntilTheKeyThenTheFadeFollows) {
     fs::path dir = dataCopy("key5");
-    RunResult r = render(dir, "--key-at 5");
-    ASSERT_EQ(r.status, 0) << r.out;
+    RunResult r = render(dir, {"--key-at", "5"});
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.trace.size(), 1u + 5u + 64u);
     EXPECT_EQ(r.trace[1].c3, "63,63,63"); // the quotation in white during the show
     EXPECT_EQ(r.trace[5].c3, "63,63,63");
@@ -43,8 +43,8 @@ TEST(Driver, AShortPaletteLeavesItsTerminatingRecordInTheFadeTables) {
     // Five colours, then the terminating record: entry 5 of the fade tables holds 255s.
     writeFile(dir / "intro2.pal",
               {0, 0, 0, 10, 10, 10, 20, 20, 20, 0, 0, 0, 40, 40, 40, 255, 255, 255});
-    RunResult r = render(dir, "--key-at 0 --dump-dir '" + (dir / "dump").string() + "'");
-    ASSERT_EQ(r.status, 0) << r.out;
+    RunResult r = render(dir, {"--key-at", "0", "--dump-dir", (dir / "dump").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.trace.size(), 65u);
     // Fade step q is frame q + 1: 255 - (q + 1) shown by its low six bits.
     std::vector<unsigned char> step0 = dacOf(dir / "dump", 1);
@@ -60,8 +60,8 @@ TEST(Driver, AShortPaletteLeavesItsTerminatingRecordInTheFadeTables) {
 TEST(Driver, AMissingPaletteFileRunsWithABlackPalette) {
     fs::path dir = dataCopy("nopal");
     fs::remove(dir / "intro2.pal");
-    RunResult r = render(dir, "--key-at 3 --dump-dir '" + (dir / "dump").string() + "'");
-    ASSERT_EQ(r.status, 0) << r.out;
+    RunResult r = render(dir, {"--key-at", "3", "--dump-dir", (dir / "dump").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.trace.size(), 1u + 3u + 64u);
     EXPECT_EQ(r.trace[1].c1, "0,0,0");
     std::vector<unsigned char> dac = dacOf(dir / "dump", 2);
@@ -73,17 +73,19 @@ TEST(Driver, AMissingPaletteFileRunsWithABlackPalette) {
 
 TEST(Runner, StopAfterEndsTheRunWithStatusZero) {
     fs::path dir = dataCopy("stop");
-    RunResult r = render(dir, "--stop-after 10");
-    EXPECT_EQ(r.status, 0) << r.out;
+    RunResult r = render(dir, {"--stop-after", "10"});
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.trace.size(), 10u);
 }
 
 TEST(Runner, WrongOptionsGiveUsageAndStatusTwo) {
     fs::path dir = dataCopy("usage");
-    for (const char *args : {"--bogus 1", "--stop-after 0", "--png-every x", "--key-at"}) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--bogus", "1"}, {"--stop-after", "0"}, {"--png-every", "x"}, {"--key-at"}};
+    for (const auto &args : wrong) {
         RunResult r = render(dir, args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.out.find("usage: ruxrender"), std::string::npos) << args;
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("usage: ruxrender"), std::string::npos) << args[0];
     }
 }
 

@@ -1,22 +1,23 @@
-// Running ruxrender on a data folder and reading back its trace and dumps.
+// Running ruxrender on a copy of the generated data in the test's scratch folder, and
+// reading back its trace and dumps.
 #pragma once
+
+#include <support/process.h>
+#include <support/scratch.h>
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace intro_test {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
 
 struct TraceLine {
     long frame;
@@ -27,58 +28,32 @@ struct TraceLine {
 
 struct RunResult {
     int status = -1;
-    std::string out;
+    std::string out, err;
     std::vector<TraceLine> trace;
 };
 
-// A scratch folder of this process holding a copy of the generated data files; ctest runs
-// each test in a process of its own, several at a time.
+// A folder `name` in the test's scratch folder holding a copy of the generated data files.
 inline fs::path dataCopy(const std::string &name) {
-    fs::path dir =
-        fs::temp_directory_path() / ("ruxintro_test_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    fs::path dir = testsupport::scratchDir() / name;
     fs::create_directories(dir);
     for (const auto &e : fs::directory_iterator(RUX_DATA_DIR))
-        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+        if (e.is_regular_file())
+            fs::copy_file(e.path(), dir / e.path().filename(),
+                          fs::copy_options::overwrite_existing);
     return dir;
 }
-
-// Removes the scratch folders of this process when the test program ends.
-struct ScratchCleanup : testing::Environment {
-    void TearDown() override {
-        std::string tag = "_" + std::to_string(getpid());
-        for (const auto &e : fs::directory_iterator(fs::temp_directory_path())) {
-            std::string n = e.path().filename().string();
-            if (n.rfind("ruxintro_test_", 0) == 0 && n.size() > tag.size() &&
-                n.compare(n.size() - tag.size(), tag.size(), tag) == 0)
-                fs::remove_all(e.path());
-        }
-    }
-};
-inline testing::Environment *const kScratchCleanup =
-    testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 inline void writeFile(const fs::path &path, const std::vector<unsigned char> &bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char *>(bytes.data()), static_cast<long>(bytes.size()));
 }
 
-inline std::vector<unsigned char> readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs ruxrender with `args` on `dir`, with a trace; standard output and error are kept.
-inline RunResult render(const fs::path &dir, const std::string &args) {
-    fs::path trace = dir / "trace.tsv";
-    fs::path out = dir / "out.txt";
-    std::string cmd = std::string(RUXRENDER_PATH) + " --data '" + dir.string() + "' --trace '" +
-                      trace.string() + "' " + args + " >'" + out.string() + "' 2>&1";
-    RunResult r;
-    int st = std::system(cmd.c_str());
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream o(out);
-    r.out.assign(std::istreambuf_iterator<char>(o), std::istreambuf_iterator<char>());
+// Runs ruxrender with `args` on `dir`, with a trace into `dir`.
+inline RunResult render(const fs::path &dir, std::vector<std::string> args) {
+    const fs::path trace = dir / "trace.tsv";
+    args.insert(args.begin(), {"--data", dir.string(), "--trace", trace.string()});
+    testsupport::ProcessResult p = testsupport::runProgram(RUXRENDER_PATH, args);
+    RunResult r{p.status, std::move(p.out), std::move(p.err), {}};
     std::ifstream t(trace);
     std::string line;
     std::getline(t, line); // header

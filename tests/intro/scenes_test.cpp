@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -50,8 +51,8 @@ class Scenes : public testing::Test {
     static void SetUpTestSuite() {
         dir_ = new fs::path(dataCopy("scenes"));
         RunResult r =
-            render(*dir_, "--stop-after 323 --dump-dir '" + (*dir_ / "dump").string() + "'");
-        ASSERT_EQ(r.status, 0) << r.out;
+            render(*dir_, {"--stop-after", "323", "--dump-dir", (*dir_ / "dump").string()});
+        ASSERT_EQ(r.status, 0) << r.err;
     }
     static void TearDownTestSuite() { delete dir_; }
     static fs::path dump() { return *dir_ / "dump"; }
@@ -101,8 +102,8 @@ TEST_F(Scenes, Column319IsNeverWrittenBySkyOrWater) {
 TEST(Pictures, ANarrowWaterPictureReadsZeroBeyondItsBytes) {
     fs::path dir = dataCopy("narrowwater");
     writeFile(dir / "iwater.spr", spriteFile(100, 3, 7));
-    RunResult r = render(dir, "--stop-after 2 --dump-dir '" + (dir / "dump").string() + "'");
-    ASSERT_EQ(r.status, 0) << r.out;
+    RunResult r = render(dir, {"--stop-after", "2", "--dump-dir", (dir / "dump").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
     std::vector<unsigned char> page = pageOf(dir / "dump", 1);
     // Row 0 reads 300 bytes of the 100 x 3 picture, then zeros; row 2 only its own 100.
     EXPECT_EQ(page[82 * 320 + 299], 7);
@@ -118,6 +119,10 @@ struct LoadCase {
     const char *message; // the loader's message
 };
 
+void PrintTo(const LoadCase &c, std::ostream *os) {
+    *os << c.missing << " missing, " << c.bad << " bad";
+}
+
 class PictureFailures : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(PictureFailures, EndTheProgramWithTheFirstFailingLoadersMessage) {
@@ -127,7 +132,7 @@ TEST_P(PictureFailures, EndTheProgramWithTheFirstFailingLoadersMessage) {
     std::vector<unsigned char> b = readFile(dir / c.bad);
     b[0] = 'p';
     writeFile(dir / c.bad, b);
-    RunResult r = render(dir, "--key-at 0");
+    RunResult r = render(dir, {"--key-at", "0"});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, c.message);
     EXPECT_EQ(r.trace.size(), 1u) << "no frame after the start-up's";

@@ -1,8 +1,9 @@
 // The module loader: what each version means, the instrument layouts, sample numbering,
 // track table and blocks, the size sum, and the files it refuses.
 #include <gtest/gtest.h>
+#include <support/scratch.h>
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include <formats/bytes.h>
@@ -24,6 +25,10 @@ struct VersionCase {
     int order16Count; // channels that get the default panning instead
     bool tempoFromFile;
 };
+
+void PrintTo(const VersionCase &c, std::ostream *os) {
+    *os << "version " << int(c.version);
+}
 
 class VersionTest : public ::testing::TestWithParam<VersionCase> {};
 
@@ -328,6 +333,10 @@ struct BadCase {
     int error;
 };
 
+void PrintTo(const BadCase &c, std::ostream *os) {
+    *os << c.what;
+}
+
 class BadFileTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadFileTest, IsRefused) {
@@ -387,18 +396,14 @@ TEST(AmfLoad, EveryTruncationIsRefused) {
 
 TEST(AmfLoad, FileLoaderStoresOptionsAndFileSize) {
     const auto bytes = amfwrite::encode(basicSong(13));
-    const std::string path = ::testing::TempDir() + "amf_load_test.amf";
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    const std::string path = (testsupport::scratchDir() / "amf_load_test.amf").string();
+    testsupport::writeFile(path, bytes);
     moduleError = 99;
     fixtures::ModulePtr m(ampLoadAMF(path.c_str(), 0x12345));
     ASSERT_TRUE(m);
     EXPECT_EQ(moduleError, 0);
     EXPECT_EQ(loadOptions, 0x2345);
     EXPECT_EQ(m->filesize, int32_t(bytes.size()));
-    std::remove(path.c_str());
 }
 
 TEST(AmfLoad, NameNeedNotEndWithZero) {

@@ -1,39 +1,25 @@
 // ruxtool amf-info: the JSON it prints for a small module and for refused files, and its
 // exit statuses.
 #include <gtest/gtest.h>
+#include <support/process.h>
+#include <support/scratch.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 #include "fixtures.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
+using ToolRun = testsupport::ProcessResult;
 
-ToolRun ruxtool(const std::string &args) {
-    const std::string command = std::string(RUXTOOL_PATH) + " " + args + " 2>/dev/null";
-    std::FILE *p = popen(command.c_str(), "r");
-    ToolRun r{-1, {}};
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+ToolRun ruxtool(const std::vector<std::string> &args) {
+    return testsupport::runProgram(RUXTOOL_PATH, args);
 }
 
 std::string writeFixture(const std::string &name, const std::vector<uint8_t> &bytes) {
-    const std::string path = ::testing::TempDir() + name;
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    const std::string path = (testsupport::scratchDir() / name).string();
+    testsupport::writeFile(path, bytes);
     return path;
 }
 
@@ -62,7 +48,7 @@ TEST(RuxtoolAmfInfo, PrintsTheLoadedModule) {
     song.trackTable = {2, 1, 2, 0};
     song.patterns = {{3, 2, 4}};
     const auto bytes = amfwrite::encode(song);
-    const ToolRun r = ruxtool("amf-info " + writeFixture("ruxtool_info.amf", bytes));
+    const ToolRun r = ruxtool({"amf-info", writeFixture("ruxtool_info.amf", bytes)});
     EXPECT_EQ(r.status, 0);
     std::string panning;
     for (int c = 1; c <= 32; ++c) panning += (c > 1 ? "," : "") + std::to_string(c);
@@ -88,16 +74,16 @@ TEST(RuxtoolAmfInfo, PrintsTheLoadedModule) {
 TEST(RuxtoolAmfInfo, RefusedFilesAndWrongArguments) {
     auto bytes = amfwrite::encode(fixtures::basicSong(13));
     bytes[3] = 7;
-    ToolRun r = ruxtool("amf-info " + writeFixture("ruxtool_bad.amf", bytes));
+    ToolRun r = ruxtool({"amf-info", writeFixture("ruxtool_bad.amf", bytes)});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "{\"moduleError\": -3}\n");
-    r = ruxtool("amf-info /nonexistent/file.amf");
+    r = ruxtool({"amf-info", "/nonexistent/file.amf"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "{\"moduleError\": -2}\n");
-    EXPECT_EQ(ruxtool("").status, 2);
-    EXPECT_EQ(ruxtool("amf-info").status, 2);
-    EXPECT_EQ(ruxtool("amf-info a b").status, 2);
-    EXPECT_EQ(ruxtool("amf-dump x").status, 2);
+    EXPECT_EQ(ruxtool({}).status, 2);
+    EXPECT_EQ(ruxtool({"amf-info"}).status, 2);
+    EXPECT_EQ(ruxtool({"amf-info", "a", "b"}).status, 2);
+    EXPECT_EQ(ruxtool({"amf-dump", "x"}).status, 2);
 }
 
 } // namespace

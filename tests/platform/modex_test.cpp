@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -70,8 +71,14 @@ TEST_F(Modex, BitmapPixelsOffThePageAreDropped) {
 }
 
 struct Block {
+    const char *name; // the corner given first
     int x1, y1, x2, y2;
 };
+
+void PrintTo(const Block &b, std::ostream *os) {
+    *os << "(" << b.x1 << "," << b.y1 << ") to (" << b.x2 << "," << b.y2 << ")";
+}
+
 class FillCorners : public Modex, public testing::WithParamInterface<Block> {};
 
 TEST_P(FillCorners, FillsTheSameRectangleInAnyCornerOrder) {
@@ -84,8 +91,11 @@ TEST_P(FillCorners, FillsTheSameRectangleInAnyCornerOrder) {
     EXPECT_EQ(px(10, 26), 0);
 }
 INSTANTIATE_TEST_SUITE_P(Orders, FillCorners,
-                         testing::Values(Block{10, 20, 20, 25}, Block{20, 25, 10, 20},
-                                         Block{20, 20, 10, 25}, Block{10, 25, 20, 20}));
+                         testing::Values(Block{"TopLeftFirst", 10, 20, 20, 25},
+                                         Block{"BottomRightFirst", 20, 25, 10, 20},
+                                         Block{"TopRightFirst", 20, 20, 10, 25},
+                                         Block{"BottomLeftFirst", 10, 25, 20, 20}),
+                         [](const testing::TestParamInfo<Block> &i) { return i.param.name; });
 
 TEST_F(Modex, FillOffThePageWritesOnlyThePagePart) {
     FILL_BLOCK(-10, 190, 5, 250, 9);

@@ -3,21 +3,17 @@
 #include <modex/modex.h>
 #include <modex/modex_state.h>
 
+#include "toolkit_support.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::string writePal(const std::string &name, const std::vector<unsigned char> &bytes) {
-    std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
+    return toolkit_test::WriteFixture(name, bytes);
 }
 
 std::vector<int> entry(int n) {
