@@ -42,3 +42,9 @@ fuzz-deps:
 
 clean:
 	rm -rf $(BUILD)
+
+# Rewrites the golden traces in tests/golden from this build and shows what changed; only for
+# a deliberate change of the picture or the show (tests/golden/README.md).
+.PHONY: golden
+golden: build
+	./tests/golden/update.sh $(BUILD)
