@@ -150,11 +150,12 @@ void Window::present(const Frame &frame) {
     upload(frame);
     int ow, oh;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
-    // The largest 4:3 area that fits, centred.
-    int aw = ow, ah = ow * 3 / 4;
+    // The largest 4:3 area that fits, centred, its other side rounded to the nearest pixel
+    // (500 rows give 667 columns, 1120 columns 840 rows).
+    int aw = ow, ah = (ow * 3 + 2) / 4;
     if (ah > oh) {
         ah = oh;
-        aw = oh * 4 / 3;
+        aw = (oh * 4 + 1) / 3;
     }
     SDL_Rect area{(ow - aw) / 2, (oh - ah) / 2, aw, ah};
     // Nearest neighbour up to whole multiples of 320 x 200 at least the area's size.
