@@ -6,7 +6,10 @@ set -eu
 build=${1:-build}
 golden=$(cd "$(dirname "$0")" && pwd)
 ruxrender=$build/tools/ruxrender/ruxrender
-[ -x "$ruxrender" ] && [ -d "$build/data" ] || { echo "no ruxrender or data in $build: build first" >&2; exit 1; }
+if [ ! -x "$ruxrender" ] || [ ! -d "$build/data" ]; then
+    echo "no ruxrender or data in $build: build first" >&2
+    exit 1
+fi
 log=$build/golden-update.log
 
 grep -v '^#' "$golden/runs.txt" | while read -r name options; do
