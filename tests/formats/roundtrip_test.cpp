@@ -6,12 +6,12 @@
 #include <formats/wav.h>
 
 #include <gtest/gtest.h>
+#include <support/scratch.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,10 +25,9 @@ Bytes counting(std::size_t n, int from = 1) {
     return v;
 }
 
+// A file in the test's scratch folder, removed with it when the test ends.
 std::string scratchPath(const std::string &name) {
-    return (std::filesystem::temp_directory_path() /
-            ("formats_test_" + std::to_string(getpid()) + "_" + name))
-        .string();
+    return (testsupport::scratchDir() / name).string();
 }
 
 TEST(SpriteFile, HeaderFieldsAtTheirOffsetsAndFramesReadBack) {
@@ -59,7 +58,6 @@ TEST(SpriteFile, LargestBlockReadsAndTheFileHelperWritesTheSameBytes) {
     const std::string path = scratchPath("largest.spr");
     ASSERT_TRUE(formats::writeSpriteFile(path, s));
     const auto file = formats::readFile(path);
-    std::filesystem::remove(path);
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, formats::spriteBytes(s));
     const auto back = formats::readSprite(*file);
@@ -142,7 +140,6 @@ TEST_P(WavRoundTrip, InMemoryAndStreamedFilesAreTheSameAndReadBack) {
         EXPECT_FALSE(w.append(samples));
     }
     const auto streamed = formats::readFile(path);
-    std::filesystem::remove(path);
     ASSERT_TRUE(streamed);
     EXPECT_EQ(*streamed, file);
 }
@@ -171,7 +168,7 @@ TEST(WavFile, WriterLeftUnfinishedIsFinishedWhenItGoesAndRefusesOtherForms) {
         ASSERT_TRUE(w.append(Bytes{1, 2, 3}));
     }
     const auto file = formats::readFile(path);
-    std::filesystem::remove(path);
+    std::filesystem::remove(path); // the refused forms below must not make the file again
     ASSERT_TRUE(file);
     const auto wav = formats::readWav(*file);
     ASSERT_TRUE(wav) << wav.fault().what;
