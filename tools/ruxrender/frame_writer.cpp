@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace ruxrender {
@@ -17,6 +18,18 @@ std::string framePath(const std::string &dir, std::int64_t frame, const char *ex
 
 void writeLevels(std::FILE *f, const modex::Dac &dac, int entry) {
     std::fprintf(f, "%d,%d,%d", dac[entry * 3], dac[entry * 3 + 1], dac[entry * 3 + 2]);
+}
+
+// Closes a file written to `path`; `failed` says whether a write already went wrong. errno is
+// cleared before writing, so a failure that left it 0 (libpng's own) shows as EIO.
+std::optional<WriteError> closeWritten(std::FILE *f, const std::string &path, bool failed) {
+    int error = failed ? errno : 0;
+    if (std::fclose(f) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed) return std::nullopt;
+    return WriteError{path, error ? error : EIO};
 }
 
 } // namespace
@@ -40,12 +53,13 @@ void writeTraceLine(std::FILE *f, const modex::Retrace &r, int pattern, int row)
                  crc32Of(r.page.data(), r.page.size()));
 }
 
-bool writePng(const std::string &dir, const modex::Retrace &r) {
+std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r) {
     std::vector<std::uint8_t> rgb(modex::kPageSize * 3);
     modex::toRgb(r.page, r.dac, rgb.data());
     std::string path = framePath(dir, r.frame, "png");
     std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f) return WriteError{path, errno};
+    errno = 0;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool ok = png && info; // volatile: it lives across libpng's longjmp
@@ -62,18 +76,19 @@ bool writePng(const std::string &dir, const modex::Retrace &r) {
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 && ok;
+    return closeWritten(f, path, !ok);
 }
 
-bool writeDump(const std::string &dir, const modex::Retrace &r) {
-    auto put = [](const std::string &path, const std::uint8_t *data, std::size_t size) {
+std::optional<WriteError> writeDump(const std::string &dir, const modex::Retrace &r) {
+    auto put = [](const std::string &path, const std::uint8_t *data,
+                  std::size_t size) -> std::optional<WriteError> {
         std::FILE *f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        bool ok = std::fwrite(data, 1, size, f) == size;
-        return std::fclose(f) == 0 && ok;
+        if (!f) return WriteError{path, errno};
+        errno = 0;
+        return closeWritten(f, path, std::fwrite(data, 1, size, f) != size);
     };
-    return put(framePath(dir, r.frame, "page"), r.page.data(), r.page.size()) &&
-           put(framePath(dir, r.frame, "dac"), r.dac.data(), r.dac.size());
+    if (auto e = put(framePath(dir, r.frame, "page"), r.page.data(), r.page.size())) return e;
+    return put(framePath(dir, r.frame, "dac"), r.dac.data(), r.dac.size());
 }
 
 } // namespace ruxrender

@@ -1,0 +1,109 @@
+// Command lines through CLI11, with our own wording for what is wrong: one line that names
+// the argument, then the usage, on standard error.
+#include "args.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <limits>
+
+namespace args {
+namespace {
+
+bool looksLikeOption(const std::string &s) {
+    return s.size() > 1 && s[0] == '-';
+}
+
+bool hasSubcommands(const CLI::App &app) {
+    return !app.get_subcommands([](const CLI::App *) { return true; }).empty();
+}
+
+// The options and positionals of one command, as they are written on a usage line.
+std::string synopsis(const CLI::App &app) {
+    std::string out = app.get_name();
+    for (const CLI::Option *o : app.get_options()) {
+        if (o == app.get_help_ptr() || o->get_positional()) continue;
+        out += " [" + o->get_name() + " " + o->get_type_name() + "]";
+    }
+    for (const CLI::Option *o : app.get_options())
+        if (o->get_positional()) out += " " + o->get_name();
+    return out;
+}
+
+// What is wrong with the first argument `app` did not take, or "" when it took them all.
+std::string leftOver(const CLI::App &app) {
+    for (const std::string &a : app.remaining()) {
+        if (a == "--") continue; // CLI11 keeps the end-of-options mark among the left-overs
+        if (looksLikeOption(a)) return a + ": unknown option";
+        if (hasSubcommands(app) && app.get_subcommands().empty())
+            return "\"" + a + "\": unknown command";
+        return "\"" + a + "\": unexpected argument";
+    }
+    return "";
+}
+
+// One line for a parse error. CLI11 starts its messages with the option's name; a missing
+// value is the only way our options can get the wrong number of values.
+std::string describe(const CLI::ParseError &e) {
+    const std::string what = e.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch *>(&e)) {
+        const auto colon = what.find(':');
+        if (colon != std::string::npos) return what.substr(0, colon) + ": needs a value";
+    }
+    return what;
+}
+
+int wrongArgument(const CLI::App &app, const std::string &message) {
+    std::string where = app.get_name();
+    for (const CLI::App *sub : app.get_subcommands()) where += ": " + sub->get_name();
+    std::cerr << where << ": " << message << "\n" << usage(app);
+    return 2;
+}
+
+} // namespace
+
+CLI::Validator wholeNumber(std::int64_t min) {
+    auto check = [min](std::string &s) -> std::string {
+        std::int64_t v = 0;
+        const char *end = s.data() + s.size();
+        auto [p, ec] = std::from_chars(s.data(), end, v);
+        if (ec == std::errc::result_out_of_range && p == end && s[0] != '-')
+            return "\"" + s + "\" is too large (at most " +
+                   std::to_string(std::numeric_limits<std::int64_t>::max()) + ")";
+        if (s.empty() || ec != std::errc() || p != end || v < min)
+            return "\"" + s + "\" is not a whole number of " + std::to_string(min) + " or more";
+        s = std::to_string(v);
+        return "";
+    };
+    return CLI::Validator(check, "", "whole number");
+}
+
+std::string usage(const CLI::App &app) {
+    if (!hasSubcommands(app)) return "usage: " + synopsis(app) + "\n";
+    std::string out;
+    for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
+        out += (out.empty() ? "usage: " : "       ") + app.get_name() + " " + synopsis(*sub) + "\n";
+    return out;
+}
+
+std::optional<int> parse(CLI::App &app, int argc, char **argv) {
+    app.allow_extras(); // left-over arguments get our own message below
+    for (CLI::App *sub : app.get_subcommands([](CLI::App *) { return true; })) sub->allow_extras();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        std::cout << app.help(); // the help of the subcommand that --help followed, if any
+        return 0;
+    } catch (const CLI::ParseError &e) {
+        return wrongArgument(app, describe(e));
+    }
+    std::string wrong = leftOver(app);
+    for (const CLI::App *sub : app.get_subcommands())
+        if (wrong.empty()) wrong = leftOver(*sub);
+    if (wrong.empty() && hasSubcommands(app) && app.get_subcommands().empty())
+        wrong = "a command is needed";
+    if (!wrong.empty()) return wrongArgument(app, wrong);
+    return std::nullopt;
+}
+
+} // namespace args
