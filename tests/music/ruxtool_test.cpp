@@ -1,6 +1,7 @@
-// ruxtool amf-info: the JSON it prints for a small module and for refused files, and its
-// exit statuses.
+// ruxtool: the JSON amf-info prints for a small module and for refused files, the line that
+// says why a file was refused, and the command line's help, errors and exit statuses.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <support/process.h>
 #include <support/scratch.h>
 
@@ -11,9 +12,12 @@
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
+using Args = std::vector<std::string>;
 using ToolRun = testsupport::ProcessResult;
 
-ToolRun ruxtool(const std::vector<std::string> &args) {
+ToolRun ruxtool(const Args &args) {
     return testsupport::runProgram(RUXTOOL_PATH, args);
 }
 
@@ -21,19 +25,6 @@ std::string writeFixture(const std::string &name, const std::vector<uint8_t> &by
     const std::string path = (testsupport::scratchDir() / name).string();
     testsupport::writeFile(path, bytes);
     return path;
-}
-
-// Drops the layout whitespace so the comparison sees only the JSON.
-std::string squeeze(const std::string &s) {
-    std::string out;
-    bool inString = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '"' && (i == 0 || s[i - 1] != '\\')) inString = !inString;
-        if (!inString && (c == ' ' || c == '\n')) continue;
-        out += c;
-    }
-    return out;
 }
 
 TEST(RuxtoolAmfInfo, PrintsTheLoadedModule) {
@@ -50,8 +41,10 @@ TEST(RuxtoolAmfInfo, PrintsTheLoadedModule) {
     const auto bytes = amfwrite::encode(song);
     const ToolRun r = ruxtool({"amf-info", writeFixture("ruxtool_info.amf", bytes)});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
     std::string panning;
     for (int c = 1; c <= 32; ++c) panning += (c > 1 ? "," : "") + std::to_string(c);
+    // The name's bytes read back as the characters U+0001 and U+00E9.
     const std::string expected =
         R"({"moduleError":0,"type":3,"size":)" + std::to_string(130 + 3 * 65 + 32 + 9 + 6 + 38) +
         R"(,"filesize":)" + std::to_string(bytes.size()) +
@@ -68,22 +61,95 @@ TEST(RuxtoolAmfInfo, PrintsTheLoadedModule) {
         R"("tracks":[{"number":1,"size":1,"notes":[[4,62,32]]},)"
         R"({"number":2,"size":2,"notes":[[0,128,0],[0,60,64]]},)"
         R"({"number":3,"size":1,"notes":[[4,62,32]]}]})";
-    EXPECT_EQ(squeeze(r.out), expected);
+    // Ordered on both sides, so the comparison also holds the keys to their order.
+    EXPECT_EQ(Json::parse(r.out), Json::parse(expected));
+    for (unsigned char c : r.out) ASSERT_LT(c, 0x80) << "the output is plain ASCII";
 }
 
-TEST(RuxtoolAmfInfo, RefusedFilesAndWrongArguments) {
+// Each refusal code with a file that gets it, and the line that explains it.
+struct Refusal {
+    const char *name;
+    int code;
+    const char *meaning;
+};
+
+void PrintTo(const Refusal &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RuxtoolRefused : public ::testing::TestWithParam<Refusal> {};
+
+std::string refusedFixture(const Refusal &c) {
+    if (c.code == -2 && std::string(c.name) == "missing") return "/nonexistent/file.amf";
     auto bytes = amfwrite::encode(fixtures::basicSong(13));
-    bytes[3] = 7;
-    ToolRun r = ruxtool({"amf-info", writeFixture("ruxtool_bad.amf", bytes)});
+    if (c.code == -3) bytes[3] = 7;     // a version the reader does not take
+    if (c.code == -2) bytes.pop_back(); // the last sample one byte short
+    if (c.code == -1) {
+        amfwrite::Song song = fixtures::basicSong(13);
+        song.instruments.clear();
+        song.samples.clear();
+        bytes = amfwrite::encode(song);
+    }
+    return writeFixture(std::string("ruxtool_refused_") + c.name + ".amf", bytes);
+}
+
+TEST_P(RuxtoolRefused, PrintsTheCodeAndSaysWhatItMeans) {
+    const Refusal &c = GetParam();
+    const std::string path = refusedFixture(c);
+    const std::string line = "ruxtool: " + path + ": " + c.meaning + "\n";
+    ToolRun r = ruxtool({"amf-info", path});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "{\"moduleError\": -3}\n");
-    r = ruxtool({"amf-info", "/nonexistent/file.amf"});
+    EXPECT_EQ(Json::parse(r.out), Json({{"moduleError", c.code}}));
+    EXPECT_EQ(r.err, line);
+    r = ruxtool({"render-wav", path, (testsupport::scratchDir() / "refused.wav").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "{\"moduleError\": -2}\n");
-    EXPECT_EQ(ruxtool({}).status, 2);
-    EXPECT_EQ(ruxtool({"amf-info"}).status, 2);
-    EXPECT_EQ(ruxtool({"amf-info", "a", "b"}).status, 2);
-    EXPECT_EQ(ruxtool({"amf-dump", "x"}).status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, RuxtoolRefused,
+    ::testing::Values(
+        Refusal{"version", -3,
+                "not a music module of a version this reader takes, or beyond its limits"},
+        Refusal{"missing", -2, "cannot be read, or ends before its last sample"},
+        Refusal{"short", -2, "cannot be read, or ends before its last sample"},
+        Refusal{"empty", -1, "has no pattern or no instrument, or is too large for memory"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RuxtoolCommandLine, WrongArgumentsGiveOneLineAndTheUsage) {
+    const struct {
+        Args args;
+        const char *line;
+    } cases[] = {
+        {{}, "ruxtool: a command is needed"},
+        {{"amf-info"}, "ruxtool: amf-info: FILE is required"},
+        {{"amf-info", "a", "b"}, "ruxtool: amf-info: \"b\": unexpected argument"},
+        {{"render-wav", "a"}, "ruxtool: render-wav: OUT.wav is required"},
+        {{"amf-dump", "x"}, "ruxtool: \"amf-dump\": unknown command"},
+        {{"amf-info", "--verbose", "a"}, "ruxtool: amf-info: --verbose: unknown option"},
+    };
+    for (const auto &c : cases) {
+        const ToolRun r = ruxtool(c.args);
+        EXPECT_EQ(r.status, 2) << c.line;
+        EXPECT_EQ(r.out, "") << c.line;
+        EXPECT_EQ(r.err, std::string(c.line) + "\n"
+                                               "usage: ruxtool amf-info FILE\n"
+                                               "       ruxtool render-wav FILE OUT.wav\n")
+            << c.line;
+    }
+}
+
+TEST(RuxtoolCommandLine, HelpListsTheCommandsAndEachCommandsArguments) {
+    ToolRun r = ruxtool({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("amf-info"), std::string::npos);
+    EXPECT_NE(r.out.find("render-wav"), std::string::npos);
+    r = ruxtool({"render-wav", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Usage: ruxtool render-wav"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("OUT.wav"), std::string::npos) << r.out;
 }
 
 } // namespace

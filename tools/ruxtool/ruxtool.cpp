@@ -6,12 +6,14 @@
 // Wrong arguments exit with status 2.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <args/args.h>
 #include <libopenmpt/libopenmpt.hpp>
+#include <nlohmann/json.hpp>
 
 #include "amf.h"
 #include "amfwrite.h"
@@ -22,98 +24,136 @@
 namespace ruxtool {
 namespace {
 
-// A name field as a JSON string: the bytes up to the first zero, printable ASCII as is and
-// every other byte as \u00XX.
-std::string jsonName(const char *field, size_t width) {
-    std::string out = "\"";
+using Json = nlohmann::ordered_json;
+
+// A name field: the bytes up to the first zero, each byte the character U+00XX (so stored as
+// UTF-8 here). Dumped with ensure_ascii, every byte outside printable ASCII reads \u00XX.
+std::string nameOf(const char *field, size_t width) {
+    std::string out;
     for (size_t i = 0; i < width && field[i] != 0; ++i) {
         const auto c = static_cast<unsigned char>(field[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c >= 0x20 && c < 0x7F) {
+        if (c < 0x80) {
             out += char(c);
         } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04X", c);
-            out += buf;
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
         }
     }
-    return out + "\"";
+    return out;
 }
 
-void printModule(const MODULE &m) {
-    std::printf("{\"moduleError\": %d,\n", moduleError);
-    std::printf(" \"type\": %u,\n \"size\": %d,\n \"filesize\": %d,\n", m.type, m.size, m.filesize);
-    std::printf(" \"name\": %s,\n", jsonName(m.name, sizeof m.name).c_str());
-    std::printf(" \"channelCount\": %u,\n \"channelPanning\": [", m.channelCount);
-    for (int c = 0; c < 32; ++c) std::printf("%s%d", c ? ", " : "", m.channelPanning[c]);
-    std::printf("],\n \"instrumentCount\": %u,\n \"patternCount\": %u,\n \"trackCount\": %u,\n",
-                m.instrumentCount, m.patternCount, m.trackCount);
-    std::printf(" \"tempo\": %u,\n \"speed\": %u,\n", m.tempo, m.speed);
-
+Json instrumentsOf(const MODULE &m) {
     // Sample numbers from 1 in order of first use; instruments without sample bytes get 0.
     std::map<const uint8_t *, unsigned> sampleNumber;
-    std::printf(" \"instruments\": [");
+    Json list = Json::array();
     for (unsigned i = 0; i < m.instrumentCount; ++i) {
         const INSTRUMENT &ins = m.instruments[i];
         unsigned number = 0;
         if (ins.sample)
             number = sampleNumber.emplace(ins.sample, sampleNumber.size() + 1).first->second;
-        std::printf("%s\n  {\"type\": %u, \"name\": %s, \"filename\": %s, \"sample\": %u, "
-                    "\"size\": %u, \"rate\": %u, \"volume\": %u, \"loopstart\": %u, "
-                    "\"loopend\": %u}",
-                    i ? "," : "", ins.type, jsonName(ins.name, sizeof ins.name).c_str(),
-                    jsonName(ins.filename, sizeof ins.filename).c_str(), number, ins.size, ins.rate,
-                    ins.volume, ins.loopstart, ins.loopend);
+        list.push_back({{"type", unsigned(ins.type)},
+                        {"name", nameOf(ins.name, sizeof ins.name)},
+                        {"filename", nameOf(ins.filename, sizeof ins.filename)},
+                        {"sample", number},
+                        {"size", ins.size},
+                        {"rate", unsigned(ins.rate)},
+                        {"volume", unsigned(ins.volume)},
+                        {"loopstart", ins.loopstart},
+                        {"loopend", ins.loopend}});
     }
-    std::printf("],\n");
+    return list;
+}
 
+Json patternsOf(const MODULE &m) {
     // Each track is shown by the smallest track number that plays it.
     std::map<const TRACK *, unsigned> smallest;
     for (unsigned t = m.trackCount; t >= 1; --t)
         if (m.tracks[t]) smallest[m.tracks[t]] = t;
-    std::printf(" \"patterns\": [");
+    Json list = Json::array();
     for (unsigned p = 0; p < m.patternCount; ++p) {
-        std::printf("%s\n  [", p ? "," : "");
+        Json channels = Json::array();
         for (unsigned c = 0; c < m.channelCount; ++c) {
             const TRACK *t = m.patterns[p].track[c];
-            std::printf("%s%u", c ? ", " : "", t ? smallest[t] : 0);
+            channels.push_back(t ? smallest[t] : 0u);
         }
-        std::printf("]");
+        list.push_back(std::move(channels));
     }
-    std::printf("],\n \"tracks\": [");
-    bool first = true;
+    return list;
+}
+
+Json tracksOf(const MODULE &m) {
+    Json list = Json::array();
     for (unsigned t = 1; t <= m.trackCount; ++t) {
         const TRACK *track = m.tracks[t];
         if (!track) continue;
-        std::printf("%s\n  {\"number\": %u, \"size\": %u, \"notes\": [", first ? "" : ",", t,
-                    unsigned(track->size));
+        Json notes = Json::array();
         for (unsigned e = 0; e < track->size; ++e) {
             const NOTE &n = track->note[e];
-            std::printf("%s[%u, %u, %u]", e ? ", " : "", n.timesig, n.note, n.velocity);
+            notes.push_back({unsigned(n.timesig), unsigned(n.note), unsigned(n.velocity)});
         }
-        std::printf("]}");
-        first = false;
+        list.push_back({{"number", t}, {"size", unsigned(track->size)}, {"notes", notes}});
     }
-    std::printf("]}\n");
+    return list;
 }
 
-int amfInfo(const char *path) {
-    MODULE *m = ampLoadAMF(path, 0);
+Json moduleOf(const MODULE &m) {
+    Json panning = Json::array();
+    for (int c = 0; c < 32; ++c) panning.push_back(int(m.channelPanning[c]));
+    return {{"moduleError", int(moduleError)},
+            {"type", unsigned(m.type)},
+            {"size", m.size},
+            {"filesize", m.filesize},
+            {"name", nameOf(m.name, sizeof m.name)},
+            {"channelCount", unsigned(m.channelCount)},
+            {"channelPanning", panning},
+            {"instrumentCount", unsigned(m.instrumentCount)},
+            {"patternCount", unsigned(m.patternCount)},
+            {"trackCount", unsigned(m.trackCount)},
+            {"tempo", unsigned(m.tempo)},
+            {"speed", unsigned(m.speed)},
+            {"instruments", instrumentsOf(m)},
+            {"patterns", patternsOf(m)},
+            {"tracks", tracksOf(m)}};
+}
+
+// One space of indent per level, every character outside printable ASCII escaped.
+void printJson(const Json &j) {
+    std::cout << j.dump(1, ' ', true) << '\n';
+}
+
+// What the loader's moduleError says about the file `path`, as one line on standard error.
+void reportRefused(const std::string &path) {
+    const char *meaning = "refused by the reader";
+    switch (moduleError) {
+    case -1:
+        meaning = "has no pattern or no instrument, or is too large for memory";
+        break;
+    case -2:
+        meaning = "cannot be read, or ends before its last sample";
+        break;
+    case -3:
+        meaning = "not a music module of a version this reader takes, or beyond its limits";
+        break;
+    }
+    std::fprintf(stderr, "ruxtool: %s: %s\n", path.c_str(), meaning);
+}
+
+int amfInfo(const std::string &path) {
+    MODULE *m = ampLoadAMF(path.c_str(), 0);
     if (!m) {
-        std::printf("{\"moduleError\": %d}\n", moduleError);
+        printJson({{"moduleError", int(moduleError)}});
+        reportRefused(path);
         return 1;
     }
-    printModule(*m);
+    printJson(moduleOf(*m));
     ampFreeModule(m);
     return 0;
 }
 
-int renderWav(const char *path, const char *out) {
-    MODULE *m = ampLoadAMF(path, 0);
+int renderWav(const std::string &path, const std::string &out) {
+    MODULE *m = ampLoadAMF(path.c_str(), 0);
     if (!m) {
-        std::fprintf(stderr, "ruxtool: %s: not loaded (moduleError %d)\n", path, moduleError);
+        reportRefused(path);
         return 1;
     }
     const std::vector<uint8_t> bytes = amfwrite::encode(amfwrite::fromModule(*m));
@@ -143,7 +183,7 @@ int renderWav(const char *path, const char *out) {
 
     formats::WavFileWriter wav;
     if (!wav.open(out, {rate, 2, 16})) {
-        std::fprintf(stderr, "ruxtool: cannot write %s\n", out);
+        std::fprintf(stderr, "ruxtool: cannot write %s\n", out.c_str());
         return 1;
     }
     std::vector<uint8_t> sampleBytes(pcm.size() * 2);
@@ -159,19 +199,21 @@ int renderWav(const char *path, const char *out) {
     return ok ? 0 : 1;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: ruxtool amf-info FILE\n"
-                         "       ruxtool render-wav FILE OUT.wav\n");
-    return 2;
-}
-
 } // namespace
 } // namespace ruxtool
 
 int main(int argc, char **argv) {
-    if (argc < 2) return ruxtool::usage();
-    const std::string command = argv[1];
-    if (command == "amf-info" && argc == 3) return ruxtool::amfInfo(argv[2]);
-    if (command == "render-wav" && argc == 4) return ruxtool::renderWav(argv[2], argv[3]);
-    return ruxtool::usage();
+    CLI::App app("Looks into the intro's data files.", "ruxtool");
+    app.get_formatter()->column_width(20);
+    std::string file, out;
+    CLI::App *info = app.add_subcommand(
+        "amf-info", "Print a music module as JSON (exit 1 and {\"moduleError\": N} if refused).");
+    info->add_option("FILE", file, "the music module file")->required()->type_name("");
+    CLI::App *wav = app.add_subcommand(
+        "render-wav", "Play a music module once through libopenmpt into a 44.1 kHz WAV file.");
+    wav->add_option("FILE", file, "the music module file")->required()->type_name("");
+    wav->add_option("OUT.wav", out, "the WAV file to write")->required()->type_name("");
+    if (auto status = args::parse(app, argc, argv)) return *status;
+    if (info->parsed()) return ruxtool::amfInfo(file);
+    return ruxtool::renderWav(file, out);
 }
