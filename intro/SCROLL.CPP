@@ -18,8 +18,9 @@ void DoScroll(void) {
     Draw(&Sky);
     Sky.X = 318 - count;
     Draw(&Sky);
-    // The position wraps from 319 to 0, one step more than the 318-column repeat: the sky
-    // stands still for a frame there.
+    // The position runs 0-319, two steps past the 318-column repeat: 318 and 319 show as 0
+    // and 1, so the sky's offset runs ..., 316, 317, 0, 1, 0, 1, 2, ... and once every 320
+    // frames it steps back one column.
     count++;
     if (count > 319) count = 0;
     DoLines();
