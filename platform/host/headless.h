@@ -6,18 +6,30 @@
 #include <host/host.h>
 
 #include <functional>
+#include <vector>
 
 namespace host {
 
+// Time that moves only when the program sleeps. Timer ticks due on the way run at their
+// own moments: tick j of a timer added at time r falls at r + j x period exactly.
 class VirtualClock final : public Clock {
   public:
     double now() const override { return now_; }
-    void sleepUntil(double t) override {
-        if (t > now_) now_ = t;
-    }
+    void sleepUntil(double t) override;
+    int addTimer(double period, std::function<void()> tick) override;
+    void removeTimer(int id) override;
 
   private:
+    struct Timer {
+        int id;
+        double start, period;
+        std::int64_t done; // ticks made
+        std::function<void()> tick;
+        double due() const { return start + static_cast<double>(done + 1) * period; }
+    };
     double now_ = 0;
+    int nextId_ = 1;
+    std::vector<Timer> timers_;
 };
 
 class NoInput final : public Input {
@@ -35,11 +47,14 @@ class NoVideo final : public Video {
 // at once, so everything written counts as played.
 class CapturedAudio final : public Audio {
   public:
+    explicit CapturedAudio(const Clock &clock) : clock_(clock) {}
     using Consumer = std::function<void(const void *data, std::size_t bytes)>;
     // Receives the bytes of every write from now on.
     void setConsumer(Consumer c) { consumer_ = std::move(c); }
     // The format of the last open (all zero before).
     const AudioFormat &format() const { return format_; }
+    // The clock's time at the last open: when the first frame written since was played.
+    double openedAt() const { return openedAt_; }
 
     bool open(const AudioFormat &format) override;
     void close() override { open_ = false; }
@@ -48,8 +63,10 @@ class CapturedAudio final : public Audio {
     std::int64_t latency() const override { return 0; }
 
   private:
+    const Clock &clock_;
     Consumer consumer_;
     AudioFormat format_;
+    double openedAt_ = 0;
     bool open_ = false;
     std::int64_t played_ = 0;
 };
@@ -66,7 +83,7 @@ class HeadlessHost final : public Host {
     VirtualClock clock_;
     NoInput input_;
     NoVideo video_;
-    CapturedAudio audio_;
+    CapturedAudio audio_{clock_};
 };
 
 } // namespace host

@@ -19,6 +19,13 @@ class Clock {
     // Returns at time `t` (at once when it has passed): a real clock sleeps, a virtual clock
     // jumps there.
     virtual void sleepUntil(double t) = 0;
+    // The machine's timer interrupt: calls `tick` every `period` seconds of this clock, the
+    // first time `period` after now. A virtual clock makes the calls that fall due while it
+    // jumps, each at its own moment and in time order; a real clock makes them on a thread
+    // of its own. Returns the timer's number. A tick must not add or remove timers.
+    virtual int addTimer(double period, std::function<void()> tick) = 0;
+    // Stops timer `id`: once this returns its tick is not running and never runs again.
+    virtual void removeTimer(int id) = 0;
 };
 
 // Key words as the PC keyboard delivers them: scan code high, character code low.

@@ -4,11 +4,13 @@
 #include <dos/dos.h>
 #include <host/headless.h>
 #include <host/sdl/audio.h>
+#include <host/wall_clock.h>
 #include <modex/modex.h>
 #include <modex/modex_state.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -54,7 +56,7 @@ class FakeHost final : public host::Host {
     host::VirtualClock clock_;
     Input input_{*this};
     Video video_{*this};
-    host::CapturedAudio audio_;
+    host::CapturedAudio audio_{clock_};
 };
 
 class HostSeam : public testing::Test {
@@ -107,7 +109,8 @@ TEST_F(HostSeam, TextModeEndsTheHostsGraphicsOnce) {
 }
 
 TEST(HeadlessAudio, HandsEveryWriteToItsConsumerAndCountsItPlayed) {
-    host::CapturedAudio a;
+    host::VirtualClock clock;
+    host::CapturedAudio a(clock);
     std::vector<std::uint8_t> got;
     a.setConsumer([&](const void *d, std::size_t n) {
         got.insert(got.end(), static_cast<const std::uint8_t *>(d),
@@ -116,11 +119,42 @@ TEST(HeadlessAudio, HandsEveryWriteToItsConsumerAndCountsItPlayed) {
     const std::uint8_t sound[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     a.write(sound, 2); // not open: dropped
     EXPECT_FALSE(a.open({13000, 3, 2}));
+    clock.sleepUntil(0.25);
     ASSERT_TRUE(a.open({13000, 2, 2}));
+    EXPECT_EQ(a.openedAt(), 0.25);
     a.write(sound, 2);
     EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(a.played(), 2);
     EXPECT_EQ(a.latency(), 0);
+}
+
+TEST(VirtualClock, TimersTickAtTheirOwnMomentsInTimeOrderWhileTheClockJumps) {
+    host::VirtualClock clock;
+    std::vector<std::pair<char, double>> ticks;
+    clock.sleepUntil(1.0);
+    const int a = clock.addTimer(0.25, [&] { ticks.push_back({'a', clock.now()}); });
+    clock.addTimer(0.4, [&] { ticks.push_back({'b', clock.now()}); });
+    clock.sleepUntil(2.0);
+    EXPECT_EQ(ticks,
+              (std::vector<std::pair<char, double>>{
+                  {'a', 1.25}, {'b', 1.4}, {'a', 1.5}, {'a', 1.75}, {'b', 1.8}, {'a', 2.0}}));
+    EXPECT_EQ(clock.now(), 2.0);
+    clock.removeTimer(a);
+    ticks.clear();
+    clock.sleepUntil(2.5);
+    EXPECT_EQ(ticks, (std::vector<std::pair<char, double>>{{'b', 2.2}}));
+}
+
+TEST(WallClock, TimersTickOnTheirOwnThreadUntilRemoved) {
+    host::WallClock clock;
+    std::atomic<int> ticks{0};
+    const int id = clock.addTimer(0.002, [&] { ++ticks; });
+    for (int i = 0; i < 500 && ticks < 5; ++i) clock.sleepUntil(clock.now() + 0.002);
+    clock.removeTimer(id);
+    const int after = ticks;
+    EXPECT_GE(after, 5);
+    clock.sleepUntil(clock.now() + 0.02);
+    EXPECT_EQ(ticks, after); // none once removed
 }
 
 TEST(SdlAudio, TheDummyDeviceReadsOnAndReportsOneBufferOfLatency) {

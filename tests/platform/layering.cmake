@@ -19,7 +19,7 @@ string(REPLACE ";" "|" bare_regex "${bare_regex}")
 set(allowed_platform_modex "^(modex/|host/host\\.h)")
 set(allowed_platform_dos "^(dos/|host/host\\.h)")
 set(allowed_platform_sound "^(sound/|host/host\\.h)")
-set(allowed_platform_host "^host/(host|headless)\\.h")
+set(allowed_platform_host "^host/(host|headless|wall_clock)\\.h")
 set(allowed_platform_host_sdl "^host/")
 set(allowed_toolkit "^(modex/modex\\.h|dos/dos\\.h)")
 
@@ -63,7 +63,7 @@ foreach(f ${sources})
 endforeach()
 
 # Link edges of our libraries: each may link only what its layer stands on.
-set(allowed_rux_host "^$")
+set(allowed_rux_host "^Threads::Threads$")
 set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2)$")
 set(allowed_rux_modex "^rux_host$")
 set(allowed_rux_dos "^rux_host$")

@@ -76,7 +76,9 @@ void Audio::fill(Uint8 *out, int bytes) {
     size_ -= n;
     // Silence for what the mixer has not written yet.
     std::memset(out + n, format_.sampleBytes == 1 ? 0x80 : 0, want - n);
-    played_ += static_cast<std::int64_t>(want / static_cast<std::size_t>(format_.frameBytes()));
+    // Only sound from the ring counts as played: while the ring is dry the device plays
+    // silence and the position of what is heard stands still.
+    played_ += static_cast<std::int64_t>(n / static_cast<std::size_t>(format_.frameBytes()));
 }
 
 } // namespace host::sdl

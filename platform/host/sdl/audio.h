@@ -19,6 +19,7 @@ class Audio final : public host::Audio {
     void close() override;
     // Writes what fits into the ring; sound that does not fit is dropped.
     void write(const void *data, std::size_t frames) override;
+    // Frames of written sound the device has taken (silence it plays in between not counted).
     std::int64_t played() const override { return played_.load(); }
     // SDL tells neither; one device buffer of `spec.samples` frames stands for it.
     std::int64_t latency() const override { return latency_; }

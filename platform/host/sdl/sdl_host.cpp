@@ -1,29 +1,11 @@
-// The SDL2 host. Time is the wall clock from the host's start; waits sleep until absolute
-// deadlines, so frames keep their pace whatever each one costs.
+// The SDL2 host: the wall clock from the host's start, the window, and SDL audio.
 #include <host/sdl/audio.h>
 #include <host/sdl/sdl_host.h>
 #include <host/sdl/window.h>
-
-#include <chrono>
-#include <thread>
+#include <host/wall_clock.h>
 
 namespace host::sdl {
 namespace {
-
-class WallClock final : public Clock {
-  public:
-    double now() const override {
-        return std::chrono::duration<double>(Steady::now() - start_).count();
-    }
-    void sleepUntil(double t) override {
-        std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Steady::duration>(
-                                                   std::chrono::duration<double>(t)));
-    }
-
-  private:
-    using Steady = std::chrono::steady_clock;
-    Steady::time_point start_ = Steady::now();
-};
 
 class SdlHost final : public Host {
   public:
@@ -34,9 +16,9 @@ class SdlHost final : public Host {
     host::Audio &audio() override { return audio_; }
 
   private:
-    WallClock clock_;
     Window window_;
-    Audio audio_; // closed before the window, whose video subsystem SDL keeps apart
+    Audio audio_;
+    WallClock clock_; // destroyed first: no timer ticks into the audio or the window after it
 };
 
 } // namespace

@@ -1,0 +1,46 @@
+// A real clock: seconds of the steady clock since it was made. Sleeps wait until absolute
+// deadlines, so a loop of waits keeps its pace whatever each step costs; timers tick on a
+// thread of the clock's own, catching up on ticks that fall due while it was held up.
+#pragma once
+
+#include <host/host.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace host {
+
+class WallClock final : public Clock {
+  public:
+    WallClock();
+    ~WallClock() override;
+    double now() const override;
+    void sleepUntil(double t) override;
+    int addTimer(double period, std::function<void()> tick) override;
+    void removeTimer(int id) override;
+
+  private:
+    using Steady = std::chrono::steady_clock;
+    struct Timer {
+        int id;
+        double start, period;
+        std::int64_t done;
+        std::function<void()> tick;
+        double due() const { return start + static_cast<double>(done + 1) * period; }
+    };
+    Steady::time_point at(double t) const;
+    void run();
+
+    const Steady::time_point start_;
+    std::mutex mutex_; // guards timers_, nextId_ and stop_; held while a tick runs
+    std::condition_variable changed_;
+    std::vector<Timer> timers_;
+    int nextId_ = 1;
+    bool stop_ = false;
+    std::thread thread_; // started on the first addTimer
+};
+
+} // namespace host
