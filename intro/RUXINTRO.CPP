@@ -1,8 +1,11 @@
-// The intro's driver: sets up the screen and palette, shows the opening quotation, draws a
-// frame per display refresh until a key is pressed, then fades colours 0-254 to black.
+// The intro's driver: sets up the screen, the palette, the pictures and the sound, shows the
+// opening quotation, draws a frame per display refresh until a key is pressed or the music
+// reaches pattern 12, then fades colours 0-254 and the music out together.
 #include "RUXINTRO.H"
+#include "CAPTIONS.H"
 #include "INTROSPR.H"
 #include "SCROLL.H"
+#include "SOUND.H"
 
 #include <COLORMP.H>
 #include <INPUT.H>
@@ -14,6 +17,8 @@
 // One frame of the show, in the loop and in the fade alike.
 static void Frame(void) {
     DoScroll();
+    DoText();
+    DoSprites();
     Send();
 }
 
@@ -49,15 +54,23 @@ int RuxMain(void) {
     SetColor(1, 0, 0, 0);
     SetColor(3, 63, 63, 63);
 
+    GoSound();
+
     TPRINT_STR("He who has a thousand friends has not", 50, 10, 150, 3);
     TPRINT_STR("a friend to spare, and he who has one", 50, 10, 158, 3);
     TPRINT_STR("  enemy shall meet him everywhere.", 50, 10, 166, 3);
     TPRINT_STR("                           -Varnock", 50, 10, 184, 3);
     COPY_PAGE(0, 1);
 
-    while (GetKey() == 0) Frame();
+    // The key is tested before the music in every pass; -1 (no player) stays in the loop.
+    for (;;) {
+        if (GetKey() != 0) break;
+        if (ampGetPattern() >= 12) break;
+        Frame();
+    }
 
-    // The closing fade: every entry but 255 one level darker per frame, 64 frames.
+    // The closing fade: every entry but 255 one level darker per frame, and the music's
+    // volume 64 down to 1, 64 frames.
     for (q = 0; q < 64; q++) {
         for (qq = 0; qq < 255; qq++) {
             rr[qq]--;
@@ -69,6 +82,7 @@ int RuxMain(void) {
             SET_DAC_REGISTER(qq, rr[qq], gg[qq], bb[qq]);
         }
         Frame();
+        mcpSetMasterVolume(64 - q);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <host/host.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace dos {
@@ -16,6 +17,7 @@ struct State {
     int count = 0;
     int pendingScan = -1; // second character of a key read by getch
     bool textMode = false;
+    bool noMemory = false;
 };
 
 State &state() {
@@ -68,9 +70,14 @@ bool inTextMode() {
     return state().textMode;
 }
 
+void failAllocations(bool fail) {
+    state().noMemory = fail;
+}
+
 void reset() {
     clearKeys();
     state().textMode = false;
+    state().noMemory = false;
 }
 
 } // namespace dos
@@ -116,4 +123,9 @@ void clrscr() {
         std::fputs("\x1b[2J\x1b[H", stdout);
         std::fflush(stdout);
     }
+}
+
+void *farmalloc(unsigned long size) {
+    if (dos::state().noMemory) return nullptr;
+    return std::malloc(size);
 }

@@ -13,6 +13,8 @@ int kbhit();
 int getch();
 // Clears the text screen (ESC [2J ESC [H when standard output is a terminal).
 void clrscr();
+// The far heap: a block of `size` bytes that is never moved, or null when none can be had.
+void *farmalloc(unsigned long size);
 
 namespace dos {
 
@@ -30,6 +32,8 @@ int keysWaiting();
 void setVideoMode(int mode);
 // True once text mode 3 has been set.
 bool inTextMode();
+// From now on the far heap has no block to give (`fail`), or gives them again.
+void failAllocations(bool fail);
 // Puts the layer back as at program start.
 void reset();
 

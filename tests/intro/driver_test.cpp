@@ -20,12 +20,16 @@ TEST(Driver, KeyBeforeTheLoopGivesNoShowFrameAndExactly64FadeFrames) {
         EXPECT_NEAR(r.trace[i].time, (i + 1) * kT, 1e-6);
         EXPECT_EQ(r.trace[i].page, i % 2 == 0 ? 1 : 0) << "pages alternate from page 1";
     }
-    // Colour 255 keeps the palette file's value; every other entry ends black.
+    // Colour 255 keeps the palette file's value; every other entry ends black but colour 3,
+    // which the captions set in every frame: the music is still in pattern 0, where the
+    // quotation's grey rises by 2 a frame to 60.
     std::vector<unsigned char> pal = readFile(dir / "intro2.pal");
     std::vector<unsigned char> last = dacOf(dir / "dump", 64);
     ASSERT_EQ(last.size(), 768u);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(last[255 * 3 + c], pal[255 * 3 + c] & 63);
-    for (int i = 0; i < 255 * 3; ++i) ASSERT_EQ(last[i], 0) << "entry " << i / 3;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(last[3 * 3 + c], 60);
+    for (int i = 0; i < 255 * 3; ++i)
+        if (i / 3 != 3) ASSERT_EQ(last[i], 0) << "entry " << i / 3;
 }
 
 TEST(Driver, FramesRunUntilTheKeyThenTheFadeFollows) {
@@ -33,9 +37,11 @@ TEST(Driver, FramesRunUntilTheKeyThenTheFadeFollows) {
     RunResult r = render(dir, {"--key-at", "5"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.trace.size(), 1u + 5u + 64u);
-    EXPECT_EQ(r.trace[1].c3, "63,63,63"); // the quotation in white during the show
-    EXPECT_EQ(r.trace[5].c3, "63,63,63");
-    EXPECT_EQ(r.trace[6].c3, "0,0,0"); // the fade writes colour 3 from the file's black
+    // The white set at start-up goes at once: the quotation fades in by 2 a frame, and on
+    // through the fade, whose frames draw the captions as the loop's do.
+    EXPECT_EQ(r.trace[1].c3, "2,2,2");
+    EXPECT_EQ(r.trace[5].c3, "10,10,10");
+    EXPECT_EQ(r.trace[6].c3, "12,12,12");
 }
 
 TEST(Driver, AShortPaletteLeavesItsTerminatingRecordInTheFadeTables) {

@@ -1,5 +1,6 @@
 // The SDL host's sound output.
 #include <host/sdl/audio.h>
+#include <host/sdl/quiet.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,7 @@ bool Audio::open(const AudioFormat &format) {
     if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
         (format.channels != 1 && format.channels != 2))
         return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return false;
     subsystem_ = true;
     SDL_AudioSpec want{};
     want.freq = format.rate;
@@ -25,7 +26,7 @@ bool Audio::open(const AudioFormat &format) {
     want.userdata = this;
     SDL_AudioSpec have{};
     // SDL converts to what the device takes; we keep writing in our format.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = quietly([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
     if (device_ == 0) {
         close();
         return false;

@@ -1,32 +1,17 @@
 // The SDL2 window of the SDL host: its screen and its keyboard.
 #include <host/sdl/keymap.h>
+#include <host/sdl/quiet.h>
 #include <host/sdl/window.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace host::sdl {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
-
-// Starts SDL's video with standard error silenced: the host's display libraries print their
-// own complaints while SDL tries each video driver, and SDL's error says what failed.
-int initVideoQuietly() {
-    std::fflush(stderr);
-    int saved = dup(STDERR_FILENO);
-    int null = ::open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    int result = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-    if (saved >= 0) ::close(saved);
-    return result;
-}
 
 // A six-bit DAC level shown as an eight-bit level.
 Uint32 expand(std::uint8_t v) {
@@ -41,7 +26,7 @@ Window::~Window() {
 
 bool Window::open(std::string &reason) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (initVideoQuietly() != 0) {
+    if (quietly([] { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }) != 0) {
         reason = std::string("no display: ") + SDL_GetError();
         return false;
     }

@@ -1,0 +1,156 @@
+// The mixer: binds to a card through its device interface, opens the host's sound output in
+// the card's format and fills it, a stretch at every call of the player's routine, at the
+// master volume.
+#include <sound/kit.h>
+#include <sound/mcp.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Every device interface drives the host's output; each starts only the kind of card it is
+// made for, and none when the card is made to fail.
+template <int First, int Last> int startCard(SOUNDCARD *card) {
+    if (sound::kit().failMixer || !card || card->ID < First || card->ID > Last) return -1;
+    return 0;
+}
+
+void stopCard(void) {}
+
+int bind(SOUNDDEVICE *device, const char *name, int (*init)(SOUNDCARD *)) {
+    device->name = name;
+    device->init = init;
+    device->close = stopCard;
+    return 0;
+}
+
+// The rate to mix at: the asked one, or RUXINTRO_MIXRATE, kept within the card's range.
+unsigned mixingRate(unsigned asked, const SOUNDCARD &card) {
+    if (const char *env = std::getenv("RUXINTRO_MIXRATE")) {
+        char *end = nullptr;
+        const long v = std::strtol(env, &end, 10);
+        if (end != env && *end == '\0' && v > 0 && v <= 1000000) asked = static_cast<unsigned>(v);
+    }
+    return std::clamp<unsigned>(asked, card.minRate, std::max(card.minRate, card.maxRate));
+}
+
+} // namespace
+
+int SDI_SB(SOUNDDEVICE *device) {
+    return bind(device, "SDI_SB", startCard<ID_SB, ID_SB>);
+}
+int SDI_SBPro(SOUNDDEVICE *device) {
+    return bind(device, "SDI_SBPro", startCard<ID_SBPRO, ID_SBPRO>);
+}
+int SDI_PAS(SOUNDDEVICE *device) {
+    return bind(device, "SDI_PAS", startCard<ID_PAS, ID_PAS16>);
+}
+int SDI_SB16(SOUNDDEVICE *device) {
+    return bind(device, "SDI_SB16", startCard<ID_SB16, ID_SB16>);
+}
+int SDI_ARIA(SOUNDDEVICE *device) {
+    return bind(device, "SDI_ARIA", startCard<ID_ARIA, ID_ARIA>);
+}
+
+int mcpInitSoundDevice(SDI_INIT sdi, SOUNDCARD *card) {
+    sound::Kit &k = sound::kit();
+    SOUNDDEVICE ops{};
+    if (sdi) sdi(&ops);
+    sound::logCall("mcpInitSoundDevice sdi=%s", ops.name ? ops.name : "none");
+    k.device = nullptr;
+    if (!ops.init || !card || ops.init(card) != 0) return -1;
+    k.deviceOps = ops;
+    k.device = &k.deviceOps;
+    k.card = *card;
+    return 0;
+}
+
+int mcpInit(MCPSTRUCT *init) {
+    sound::Kit &k = sound::kit();
+    int result = -1;
+    if (init && (k.device || (k.ownOutput && !k.failMixer))) {
+        const SOUNDCARD &c = k.card;
+        const host::AudioFormat f{static_cast<int>(mixingRate(init->samplingRate, c)),
+                                  c.sampleSize == 2 ? 2 : 1, c.stereo ? 2 : 1};
+        std::lock_guard lock(k.mutex);
+        if (host::current().audio().open(f)) {
+            k.format = f;
+            k.mixerStarted = true;
+            k.voiceStarted = false;
+            k.masterVolume = 64;
+            k.frameCarry = 0;
+            k.framesOut = 0;
+            result = 0;
+        }
+    }
+    if (init)
+        sound::logCall("mcpInit samplingRate=%u options=%u bufferSize=%u reqSize=%u result=%d",
+                       init->samplingRate, init->options, init->bufferSize, init->reqSize,
+                       result);
+    return result;
+}
+
+void mcpClose(void) {
+    sound::logCall("mcpClose");
+    sound::Kit &k = sound::kit();
+    std::lock_guard lock(k.mutex);
+    if (k.mixerStarted) host::current().audio().close();
+    if (k.device) k.device->close();
+    k.mixerStarted = k.voiceStarted = false;
+    k.device = nullptr;
+}
+
+int mcpStartVoice(void) {
+    sound::logCall("mcpStartVoice");
+    sound::Kit &k = sound::kit();
+    std::lock_guard lock(k.mutex);
+    if (!k.mixerStarted) return -1;
+    sound::startOutput();
+    return 0;
+}
+
+int mcpSetMasterVolume(std::int32_t volume) {
+    sound::logCall("mcpSetMasterVolume volume=%d", static_cast<int>(volume));
+    if (static_cast<std::uint32_t>(volume) > 64) return -1;
+    sound::kit().masterVolume = static_cast<int>(volume);
+    return 0;
+}
+
+namespace sound {
+
+void startOutput() {
+    Kit &k = kit();
+    if (k.voiceStarted) return;
+    k.voiceStarted = true;
+    // A device that reads ahead is given a lead of silence, so that it never runs dry
+    // between two calls of the player's routine.
+    const std::int64_t lead = 2 * host::current().audio().latency();
+    if (lead > 0) mixOut(static_cast<std::size_t>(lead), false);
+}
+
+void mixOut(std::size_t frames, bool song) {
+    Kit &k = kit();
+    if (!k.voiceStarted || frames == 0) return;
+    const int channels = k.format.channels;
+    const std::size_t samples = frames * static_cast<std::size_t>(channels);
+    k.mix.assign(samples, 0);
+    if (song && k.player) k.player->render(k.format.rate, channels, k.mix.data(), frames);
+    // Master volume and the channel device's volume, both out of 64.
+    const int gain = k.masterVolume.load() * k.deviceVolume.load();
+    k.out.resize(samples * static_cast<std::size_t>(k.format.sampleBytes));
+    for (std::size_t i = 0; i < samples; ++i) {
+        const int s = k.mix[i] * gain / 4096;
+        if (k.format.sampleBytes == 1) {
+            k.out[i] = static_cast<std::uint8_t>((s >> 8) + 128);
+        } else {
+            k.out[2 * i] = static_cast<std::uint8_t>(s & 0xFF);
+            k.out[2 * i + 1] = static_cast<std::uint8_t>((s >> 8) & 0xFF);
+        }
+    }
+    host::current().audio().write(k.out.data(), frames);
+    k.framesOut += static_cast<std::int64_t>(frames);
+}
+
+} // namespace sound

@@ -1,0 +1,31 @@
+// The Timer Service over the host's timers: each routine becomes a timer of the host's
+// clock, so on the virtual clock its calls fall at exact moments, and in the window on the
+// clock's own thread.
+#include <sound/kit.h>
+#include <sound/timer.h>
+
+namespace {
+constexpr double kTimerRate = 1193182.0; // counts a second of the PC's timer chip
+}
+
+int tsInit(void) {
+    sound::logCall("tsInit");
+    sound::kit().timerStarted = true;
+    return 0;
+}
+
+void tsClose(void) {
+    sound::logCall("tsClose");
+    sound::Kit &k = sound::kit();
+    for (int id : k.timers) host::current().clock().removeTimer(id);
+    k.timers.clear();
+    k.timerStarted = false;
+}
+
+int tsAddRoutine(void (*routine)(void), std::int32_t period) {
+    sound::logCall("tsAddRoutine period=%d", static_cast<int>(period));
+    sound::Kit &k = sound::kit();
+    if (!k.timerStarted || !routine || period < 1) return -1;
+    k.timers.push_back(host::current().clock().addTimer(period / kTimerRate, routine));
+    return 0;
+}

@@ -1,0 +1,154 @@
+// A machine for the sound kit's tests: the virtual clock, and a sound output that keeps what
+// is written and whose played position and latency the test sets.
+#pragma once
+
+#include <host/headless.h>
+#include <sound/amp.h>
+#include <sound/cdi.h>
+#include <sound/control.h>
+#include <sound/mcp.h>
+#include <sound/timer.h>
+
+#include <amfwrite.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace sound_test {
+
+class FakeAudio final : public host::Audio {
+  public:
+    bool opens = true;
+    host::AudioFormat format;
+    std::vector<std::uint8_t> bytes;
+    std::int64_t written = 0;
+    std::int64_t playedFrames = -1; // -1: everything written counts as played
+    std::int64_t latencyFrames = 0;
+
+    bool open(const host::AudioFormat &f) override {
+        if (!opens) return false;
+        format = f;
+        return true;
+    }
+    void close() override {}
+    void write(const void *data, std::size_t frames) override {
+        const auto *p = static_cast<const std::uint8_t *>(data);
+        bytes.insert(bytes.end(), p, p + frames * static_cast<std::size_t>(format.frameBytes()));
+        written += static_cast<std::int64_t>(frames);
+    }
+    std::int64_t played() const override { return playedFrames < 0 ? written : playedFrames; }
+    std::int64_t latency() const override { return latencyFrames; }
+};
+
+class FakeHost final : public host::Host {
+  public:
+    host::VirtualClock clockImpl;
+    FakeAudio audioImpl;
+    host::Clock &clock() override { return clockImpl; }
+    host::Input &input() override { return input_; }
+    host::Video &video() override { return video_; }
+    host::Audio &audio() override { return audioImpl; }
+
+  private:
+    host::NoInput input_;
+    host::NoVideo video_;
+};
+
+// A fixture that installs the fake machine and starts the kit on a simulated card, as the
+// intro's start-up does, stopping it again after the test.
+class KitTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        auto h = std::make_unique<FakeHost>();
+        fake = h.get();
+        host::install(std::move(h));
+        sound::reset();
+    }
+    void TearDown() override {
+        ampClose();
+        mcpClose();
+        tsClose();
+        sound::reset();
+        host::install(nullptr);
+    }
+    // Starts everything up to the routine on a card of `type`; false when a step fails.
+    bool start(int type = ID_SB16) {
+        sound::simulateCard(type);
+        SOUNDCARD card{};
+        if (detectGUS(&card) && detectPAS(&card) && detectAria(&card) && detectSB16(&card) &&
+            detectSBPro(&card) && detectSB(&card))
+            return false;
+        if (card.ID == ID_SB16 || card.ID == ID_PAS16 || card.ID == ID_ARIA) card.sampleSize = 2;
+        tsInit();
+        if (card.ID != ID_GUS) mcpInitSoundDevice(deviceFor(card.ID), &card);
+        MCPSTRUCT m{13000, 2, 0, 0, 9681, 4840};
+        if (mcpInit(&m) != 0) return false;
+        cdiInit();
+        cdiRegister(&CDI_MCP, 0, 31);
+        if (ampInit(0) != 0) return false;
+        tsAddRoutine(ampInterrupt, 11931);
+        mcpStartVoice();
+        return true;
+    }
+    static SDI_INIT deviceFor(int id) {
+        switch (id) {
+        case ID_SB:
+            return SDI_SB;
+        case ID_SBPRO:
+            return SDI_SBPro;
+        case ID_SB16:
+            return SDI_SB16;
+        case ID_ARIA:
+            return SDI_ARIA;
+        default:
+            return SDI_PAS;
+        }
+    }
+    // Runs the virtual clock on by `seconds`.
+    void run(double seconds) {
+        fake->clockImpl.sleepUntil(fake->clockImpl.now() + seconds);
+    }
+    FakeHost *fake = nullptr;
+};
+
+// A module of `patterns` patterns on one channel whose rows pass quickly (tempo 250, speed
+// 1: 100 rows a second), playing a looped square tone from row 0 of each pattern.
+inline amfwrite::Song fastSong(int patterns, std::uint8_t type = 1, std::uint8_t speed = 1) {
+    amfwrite::Song s;
+    s.version = 13;
+    s.channelCount = 1;
+    s.tempo = 250;
+    s.speed = speed;
+    for (int p = 0; p < patterns; ++p) s.patterns.push_back({1});
+    amfwrite::Instrument tone;
+    tone.type = type;
+    tone.sample = 1;
+    tone.size = 32;
+    tone.rate = 8363;
+    tone.volume = 64;
+    tone.loopstart = 0;
+    tone.loopend = 32;
+    s.instruments = {tone};
+    s.trackTable = {1};
+    s.blocks = {{0, {{0, CMDINSTRUMENT, 0}, {0, 60, 64}, {0xFF, 0, 0}}, {0xFF, 0, 0}}};
+    std::vector<std::uint8_t> square(32);
+    for (int i = 0; i < 32; ++i) square[std::size_t(i)] = i < 16 ? 0xE0 : 0x20;
+    s.samples = {square};
+    return s;
+}
+
+// Root mean square of 16-bit stereo or mono samples in bytes [from, to).
+inline double rms16(const std::vector<std::uint8_t> &b, std::size_t from, std::size_t to) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t i = from; i + 1 < to; i += 2, ++n) {
+        const auto s = static_cast<std::int16_t>(b[i] | b[i + 1] << 8);
+        sum += double(s) * s;
+    }
+    return n ? std::sqrt(sum / double(n)) : 0;
+}
+
+} // namespace sound_test

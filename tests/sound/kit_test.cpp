@@ -1,0 +1,163 @@
+// The sound kit's mixer and player on a made-up machine: a timer period of sound per call
+// of the routine, the master volume, the loop, the player's copy of the module, and the
+// position of the sound heard now.
+#include "fake_host.h"
+
+#include <amf.h>
+
+namespace {
+
+using namespace sound_test;
+
+constexpr double kPeriod = 11931.0 / 1193182.0;
+
+struct ModuleFree {
+    void operator()(MODULE *m) const { ampFreeModule(m); }
+};
+using Module = std::unique_ptr<MODULE, ModuleFree>;
+
+Module load(const amfwrite::Song &s) {
+    const auto bytes = amfwrite::encode(s);
+    return Module(ampLoadAMFMemory(bytes.data(), bytes.size(), 0));
+}
+
+TEST_F(KitTest, ThePositionIsMinusOneUntilThePlayerStartsAndZeroWithoutAModule) {
+    EXPECT_EQ(ampGetPattern(), -1);
+    EXPECT_EQ(ampGetRow(), -1);
+    ASSERT_TRUE(start());
+    run(1.0);
+    EXPECT_EQ(ampGetPattern(), 0);
+    EXPECT_EQ(ampGetRow(), 0);
+    ampClose();
+    EXPECT_EQ(ampGetPattern(), -1);
+}
+
+TEST_F(KitTest, EachCallOfTheRoutineMixesOnePeriodCarryingTheFraction) {
+    ASSERT_TRUE(start(ID_SB)); // 8-bit mono
+    EXPECT_EQ(fake->audioImpl.format.rate, 13000);
+    EXPECT_EQ(fake->audioImpl.format.sampleBytes, 1);
+    EXPECT_EQ(fake->audioImpl.format.channels, 1);
+    run(1000 * kPeriod + 1e-9);
+    EXPECT_EQ(fake->audioImpl.written, static_cast<std::int64_t>(1000 * kPeriod * 13000));
+    // No module: silence at the 8-bit midpoint.
+    for (auto b : fake->audioImpl.bytes) ASSERT_EQ(b, 0x80);
+}
+
+TEST_F(KitTest, TheMixingRateStaysWithinTheCardsRangeAndTheEnvironmentMayChangeIt) {
+    ASSERT_TRUE(start(ID_GUS)); // 19293-44100 Hz
+    EXPECT_EQ(fake->audioImpl.format.rate, 19293);
+    TearDown();
+    SetUp();
+    setenv("RUXINTRO_MIXRATE", "48000", 1);
+    ASSERT_TRUE(start(ID_SB16));
+    unsetenv("RUXINTRO_MIXRATE");
+    EXPECT_EQ(fake->audioImpl.format.rate, 44100);
+    EXPECT_EQ(fake->audioImpl.format.channels, 2);
+    EXPECT_EQ(fake->audioImpl.format.sampleBytes, 2);
+}
+
+TEST_F(KitTest, TheMasterVolumeScalesTheSoundMixedFromThenOnAndIgnoresValuesAbove64) {
+    ASSERT_TRUE(start());
+    Module m = load(fastSong(2));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
+    auto &b = fake->audioImpl.bytes;
+    auto level = [&](int volume) {
+        if (volume >= 0) mcpSetMasterVolume(volume);
+        const std::size_t from = b.size();
+        run(0.2);
+        return rms16(b, from, b.size());
+    };
+    const double full = level(64);
+    EXPECT_GT(full, 1000);
+    EXPECT_NEAR(level(32) / full, 0.5, 0.05);
+    EXPECT_EQ(mcpSetMasterVolume(65), -1);
+    EXPECT_NEAR(level(-1) / full, 0.5, 0.05); // 65 left it at 32
+    EXPECT_EQ(level(0), 0);
+}
+
+// Runs the routine call by call and notes the frames written and the position after each.
+struct Step {
+    std::int64_t frames;
+    int pattern, row;
+};
+std::vector<Step> steps(FakeHost &h, int calls) {
+    std::vector<Step> out;
+    const double start = h.clockImpl.now(); // the routine's calls fall at start + j x kPeriod
+    for (int i = 0; i < calls; ++i) {
+        h.clockImpl.sleepUntil(start + (i + 1.5) * kPeriod);
+        out.push_back({h.audioImpl.written, ampGetPattern(), ampGetRow()});
+    }
+    return out;
+}
+
+TEST_F(KitTest, PlayGoesBackToPatternZeroAfterTheLastPattern) {
+    ASSERT_TRUE(start());
+    Module m = load(fastSong(2));
+    ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
+    EXPECT_EQ(ampGetPattern(), 0); // at once, before the routine has run
+    std::vector<int> seen;
+    for (const Step &s : steps(*fake, 200))
+        if (seen.empty() || seen.back() != s.pattern) seen.push_back(s.pattern);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 0, 1}));
+}
+
+TEST_F(KitTest, ThePositionIsThatOfTheSoundHeardNowWithinOneDisplayedFrame) {
+    ASSERT_TRUE(start());
+    Module m = load(fastSong(4));
+    ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
+    const std::vector<Step> log = steps(*fake, 120);
+    // The output now reads behind what was written and leaves the speakers later still.
+    FakeAudio &a = fake->audioImpl;
+    a.latencyFrames = 300;
+    const double frame = 800.0 * 449.0 / 25175000.0; // one displayed frame, 14 ms
+    for (std::int64_t played = log.front().frames + a.latencyFrames; played < log.back().frames;
+         played += 37) {
+        a.playedFrames = played;
+        const std::int64_t heard = played - a.latencyFrames;
+        // The stretch heard now, and where the music was at its end.
+        auto it = std::find_if(log.begin(), log.end(), [&](const Step &s) { return s.frames > heard; });
+        ASSERT_NE(it, log.begin());
+        const Step &at = *std::prev(it);
+        EXPECT_EQ(ampGetPattern(), at.pattern) << played;
+        EXPECT_EQ(ampGetRow(), at.row) << played;
+        EXPECT_LT((heard - at.frames) / 13000.0, frame);
+    }
+}
+
+TEST_F(KitTest, ThePlayersCopyKeepsTheLoopOfAnInstrumentOfTypeZeroAndPlaysSpeedZeroAsSix) {
+    ASSERT_TRUE(start());
+    // A sample of 32 bytes at 8363 Hz lasts 4 ms: only its loop keeps it sounding.
+    Module m = load(fastSong(1, /*type*/ 0, /*speed*/ 0));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->instruments[0].type, 0); // the module itself stays as loaded
+    EXPECT_EQ(m->speed, 0);
+    ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
+    const std::vector<Step> log = steps(*fake, 40);
+    EXPECT_GT(rms16(fake->audioImpl.bytes, fake->audioImpl.bytes.size() - 4000,
+                    fake->audioImpl.bytes.size()),
+              1000);
+    // Speed 6 at tempo 250: 100 ticks a second, a row every 60 ms.
+    EXPECT_EQ(log[4].row, 0);
+    EXPECT_GE(log[39].row, 5);
+    EXPECT_LE(log[39].row, 7);
+}
+
+TEST_F(KitTest, TheChannelDeviceTakesOneTo32ChannelsAndTheStartsFailWhenTheyShould) {
+    EXPECT_EQ(ampInit(0), -1); // no channel interface yet
+    ASSERT_TRUE(start());
+    EXPECT_EQ(cdiSetupChannels(0, 0, nullptr), -1);
+    EXPECT_EQ(cdiSetupChannels(0, 33, nullptr), -1);
+    EXPECT_EQ(cdiSetupChannels(0, 32, nullptr), 0);
+    EXPECT_EQ(cdiSetupChannels(32, 4, nullptr), -1);
+    TearDown();
+    SetUp();
+    sound::failMixerStart(true);
+    EXPECT_FALSE(start());
+    TearDown();
+    SetUp();
+    fake->audioImpl.opens = false;
+    EXPECT_FALSE(start()); // the output does not open
+}
+
+} // namespace
