@@ -13,10 +13,8 @@
 
 static const char *const StoryLines[6] = {
     "         It is a time of war.         ", // pattern 5
-    "    Armies arrive by the shipload,    ",
-    "           heroes are made,           ",
-    "      and fortunes won or lost.      ",
-    "    And only one thing is certain:    ",
+    "    Armies arrive by the shipload,    ", "           heroes are made,           ",
+    "      and fortunes won or lost.      ",  "    And only one thing is certain:    ",
     " Only one army will remain standing.  ", // pattern 10
 };
 

@@ -39,7 +39,8 @@ int cdiRegister(CDIDEVICE *device, std::int32_t first, std::int32_t last) {
     sound::logCall("cdiRegister first=%d last=%d", static_cast<int>(first), static_cast<int>(last));
     sound::Kit &k = sound::kit();
     if (!k.channelsStarted || !device || first < 0 || last > 31 || first > last) return -1;
-    for (std::int32_t c = first; c <= last; ++c) k.channelDevice[static_cast<std::size_t>(c)] = device;
+    for (std::int32_t c = first; c <= last; ++c)
+        k.channelDevice[static_cast<std::size_t>(c)] = device;
     return 0;
 }
 

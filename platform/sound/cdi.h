@@ -7,7 +7,7 @@
 struct CDIDEVICE {
     const char *name;
     int (*setupChannels)(std::int32_t count, std::uint16_t *volumeTable); // 0 or -1
-    int (*setMasterVolume)(std::int32_t volume);                         // 0 or -1
+    int (*setMasterVolume)(std::int32_t volume);                          // 0 or -1
 };
 
 // The mixer's channel device.

@@ -87,13 +87,13 @@ bool simulated(const char *detection, SOUNDCARD *card) {
     const sound::Kit &k = sound::kit();
     if (!k.simulatedType) return false;
     const int t = *k.simulatedType;
-    const char *finder = t == ID_GUS                      ? "detectGUS"
-                         : t >= ID_PAS && t <= ID_PAS16   ? "detectPAS"
-                         : t == ID_ARIA                   ? "detectAria"
-                         : t == ID_SB16                   ? "detectSB16"
-                         : t == ID_SBPRO                  ? "detectSBPro"
-                         : t == ID_SB                     ? "detectSB"
-                                                          : "detectGUS"; // the first asked
+    const char *finder = t == ID_GUS                    ? "detectGUS"
+                         : t >= ID_PAS && t <= ID_PAS16 ? "detectPAS"
+                         : t == ID_ARIA                 ? "detectAria"
+                         : t == ID_SB16                 ? "detectSB16"
+                         : t == ID_SBPRO                ? "detectSBPro"
+                         : t == ID_SB                   ? "detectSB"
+                                                        : "detectGUS"; // the first asked
     if (std::strcmp(finder, detection) != 0) return false;
     fill(card, t, t == ID_GUS ? 0x240 : 0x220, t == ID_GUS ? 11 : 5, t == ID_GUS ? 1 : 5);
     if (t == ID_GUS) card->version = 0x0100, card->mixer = 1;

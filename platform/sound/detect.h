@@ -19,17 +19,17 @@ enum {
 
 // A sound card as its detection found it.
 struct SOUNDCARD {
-    std::int8_t ID;          // card type
-    std::uint16_t version;   // version as found (0x0100 for the Gravis Ultrasound)
-    char name[32];           // zero-terminated
-    std::uint16_t ioPort;    // I/O base port
-    std::int8_t dmaIRQ;      // interrupt request line
-    std::int8_t dmaChannel;  // DMA channel
-    std::uint16_t minRate;   // lowest mixing rate, Hz
-    std::uint16_t maxRate;   // highest mixing rate, Hz
-    std::int8_t stereo;      // 1 stereo, 0 mono
-    std::int8_t mixer;       // set by the detection
-    std::int8_t sampleSize;  // bytes per output sample: 1 or 2
+    std::int8_t ID;             // card type
+    std::uint16_t version;      // version as found (0x0100 for the Gravis Ultrasound)
+    char name[32];              // zero-terminated
+    std::uint16_t ioPort;       // I/O base port
+    std::int8_t dmaIRQ;         // interrupt request line
+    std::int8_t dmaChannel;     // DMA channel
+    std::uint16_t minRate;      // lowest mixing rate, Hz
+    std::uint16_t maxRate;      // highest mixing rate, Hz
+    std::int8_t stereo;         // 1 stereo, 0 mono
+    std::int8_t mixer;          // set by the detection
+    std::int8_t sampleSize;     // bytes per output sample: 1 or 2
     std::uint8_t extraField[8]; // card-specific values
 };
 

@@ -57,8 +57,8 @@ struct Kit {
     // Mixer.
     const SOUNDDEVICE *device = nullptr; // the card's interface, once it has started
     SOUNDDEVICE deviceOps{};
-    bool ownOutput = false;  // a card the kit feeds by itself (the Gravis Ultrasound)
-    SOUNDCARD card{};        // the card the mixer was bound to
+    bool ownOutput = false; // a card the kit feeds by itself (the Gravis Ultrasound)
+    SOUNDCARD card{};       // the card the mixer was bound to
     bool mixerStarted = false, voiceStarted = false;
     host::AudioFormat format;
     std::atomic<int> masterVolume{64};

@@ -87,8 +87,7 @@ int mcpInit(MCPSTRUCT *init) {
     }
     if (init)
         sound::logCall("mcpInit samplingRate=%u options=%u bufferSize=%u reqSize=%u result=%d",
-                       init->samplingRate, init->options, init->bufferSize, init->reqSize,
-                       result);
+                       init->samplingRate, init->options, init->bufferSize, init->reqSize, result);
     return result;
 }
 

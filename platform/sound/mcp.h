@@ -8,9 +8,9 @@
 
 // The operations of a card, as its device interface gives them to the mixer.
 struct SOUNDDEVICE {
-    const char *name;              // the interface's name
-    int (*init)(SOUNDCARD *card);  // starts the card: 0, or -1 when it does not answer
-    void (*close)(void);           // stops it
+    const char *name;             // the interface's name
+    int (*init)(SOUNDCARD *card); // starts the card: 0, or -1 when it does not answer
+    void (*close)(void);          // stops it
 };
 
 // A device interface: fills in the operations of its kind of card. Returns 0.
@@ -23,12 +23,12 @@ int SDI_ARIA(SOUNDDEVICE *device);
 
 // The mixer's start-up record.
 struct MCPSTRUCT {
-    std::uint16_t samplingRate;  // the rate asked for, Hz
-    std::uint16_t options;       // bit 1: the block below is given
-    std::uint16_t bufferSeg;     // paragraph of the mixer's memory block (low 16 bits)
-    std::uint32_t bufferLinear;  // its physical address (low 32 bits)
-    std::uint16_t bufferSize;    // bytes of the output buffer
-    std::uint16_t reqSize;       // bytes the card asks for at a time
+    std::uint16_t samplingRate; // the rate asked for, Hz
+    std::uint16_t options;      // bit 1: the block below is given
+    std::uint16_t bufferSeg;    // paragraph of the mixer's memory block (low 16 bits)
+    std::uint32_t bufferLinear; // its physical address (low 32 bits)
+    std::uint16_t bufferSize;   // bytes of the output buffer
+    std::uint16_t reqSize;      // bytes the card asks for at a time
 };
 
 // Binds the mixer to the card's device interface, which starts the card. 0, or -1 when the

@@ -16,16 +16,18 @@ namespace {
 
 class OpenmptPlayer final : public Player {
   public:
-    explicit OpenmptPlayer(const std::vector<std::uint8_t> &bytes) : module_(bytes) {}
+    explicit OpenmptPlayer(const std::vector<std::uint8_t> &bytes) : module_(bytes) {
+        // No dither: the same module renders the same sound on every run.
+        module_.ctl_set_integer("dither", 0);
+    }
     void setLoop(bool loop) { module_.set_repeat_count(loop ? -1 : 0); }
 
     void render(int rate, int channels, std::int16_t *out, std::size_t frames) override {
         std::size_t done = 0;
         while (done < frames) {
             const std::size_t n =
-                channels == 2
-                    ? module_.read_interleaved_stereo(rate, frames - done, out + 2 * done)
-                    : module_.read(rate, frames - done, out + done);
+                channels == 2 ? module_.read_interleaved_stereo(rate, frames - done, out + 2 * done)
+                              : module_.read(rate, frames - done, out + done);
             if (n == 0) break; // the song has ended: the rest stays silent
             done += n;
         }

@@ -104,17 +104,18 @@ TEST_P(Simulated, IsFoundByItsOwnDetectionAloneWhateverUltrasndSays) {
     unsetenv("ULTRASND");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, Simulated,
-    testing::Values(SimCase{1, "detectSB", "Sound Blaster", 0, 1},
-                    SimCase{2, "detectSBPro", "Sound Blaster Pro", 1, 1},
-                    SimCase{3, "detectPAS", "Pro Audio Spectrum", 1, 1},
-                    SimCase{4, "detectPAS", "Pro Audio Spectrum+", 1, 1},
-                    SimCase{5, "detectPAS", "Pro Audio Spectrum 16", 1, 2},
-                    SimCase{6, "detectSB16", "Sound Blaster 16 ASP", 1, 2},
-                    SimCase{8, "detectAria", "Aria sound card", 1, 2},
-                    SimCase{10, "detectGUS", "Gravis Ultrasound", 1, 1},
-                    SimCase{7, "detectGUS", "Simple DAC", 0, 1}),
-    [](const testing::TestParamInfo<SimCase> &i) { return "Type" + std::to_string(i.param.type); });
+INSTANTIATE_TEST_SUITE_P(Cards, Simulated,
+                         testing::Values(SimCase{1, "detectSB", "Sound Blaster", 0, 1},
+                                         SimCase{2, "detectSBPro", "Sound Blaster Pro", 1, 1},
+                                         SimCase{3, "detectPAS", "Pro Audio Spectrum", 1, 1},
+                                         SimCase{4, "detectPAS", "Pro Audio Spectrum+", 1, 1},
+                                         SimCase{5, "detectPAS", "Pro Audio Spectrum 16", 1, 2},
+                                         SimCase{6, "detectSB16", "Sound Blaster 16 ASP", 1, 2},
+                                         SimCase{8, "detectAria", "Aria sound card", 1, 2},
+                                         SimCase{10, "detectGUS", "Gravis Ultrasound", 1, 1},
+                                         SimCase{7, "detectGUS", "Simple DAC", 0, 1}),
+                         [](const testing::TestParamInfo<SimCase> &i) {
+                             return "Type" + std::to_string(i.param.type);
+                         });
 
 } // namespace

@@ -108,9 +108,7 @@ class KitTest : public testing::Test {
         }
     }
     // Runs the virtual clock on by `seconds`.
-    void run(double seconds) {
-        fake->clockImpl.sleepUntil(fake->clockImpl.now() + seconds);
-    }
+    void run(double seconds) { fake->clockImpl.sleepUntil(fake->clockImpl.now() + seconds); }
     FakeHost *fake = nullptr;
 };
 

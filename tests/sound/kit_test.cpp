@@ -116,7 +116,8 @@ TEST_F(KitTest, ThePositionIsThatOfTheSoundHeardNowWithinOneDisplayedFrame) {
         a.playedFrames = played;
         const std::int64_t heard = played - a.latencyFrames;
         // The stretch heard now, and where the music was at its end.
-        auto it = std::find_if(log.begin(), log.end(), [&](const Step &s) { return s.frames > heard; });
+        auto it =
+            std::find_if(log.begin(), log.end(), [&](const Step &s) { return s.frames > heard; });
         ASSERT_NE(it, log.begin());
         const Step &at = *std::prev(it);
         EXPECT_EQ(ampGetPattern(), at.pattern) << played;
