@@ -28,8 +28,11 @@ TEST(Driver, KeyBeforeTheLoopGivesNoShowFrameAndExactly64FadeFrames) {
     ASSERT_EQ(last.size(), 768u);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(last[255 * 3 + c], pal[255 * 3 + c] & 63);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(last[3 * 3 + c], 60);
-    for (int i = 0; i < 255 * 3; ++i)
-        if (i / 3 != 3) ASSERT_EQ(last[i], 0) << "entry " << i / 3;
+    for (int i = 0; i < 255 * 3; ++i) {
+        if (i / 3 != 3) {
+            ASSERT_EQ(last[i], 0) << "entry " << i / 3;
+        }
+    }
 }
 
 TEST(Driver, FramesRunUntilTheKeyThenTheFadeFollows) {
