@@ -105,9 +105,11 @@ span=$(lit_span column 480)
 [ "${span% *}" = "0 719" ] || fail "at 960x720 column 480 is lit at '$span', not from 0 to 719"
 bad=$(bright_runs $text_row | awk '$1 % 3 || $2 % 3')
 [ -z "$bad" ] || fail "at 960x720 runs on row $text_row not on whole source pixels: $bad"
-# Across the row nothing is smoothed: only the grey (level 16 of 63) and the white.
+# Across the row nothing is smoothed: only the grey (level 16 of 63) and the quotation's one
+# grey, whichever step of its fade-in the picture shows.
 shades=$(levels row $text_row | sort -nu | tr '\n' ' ')
-[ "$shades" = "65 255 " ] || fail "at 960x720 row $text_row has the grey levels $shades, not 65 255"
+echo "$shades" | awk '{ exit !(NF == 2 && $1 == 65 && $2 > 65) }' ||
+    fail "at 960x720 row $text_row has the grey levels $shades, not the grey 65 and one other"
 echo "960x720: the picture fills the window; $(bright_runs $text_row | wc -l) runs of 3n pixels"
 
 # ---- 1120 x 500: a centred 667 x 500 between black bars -----------------------------------
