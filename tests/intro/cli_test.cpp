@@ -10,14 +10,17 @@ using namespace intro_test;
 using Args = std::vector<std::string>;
 
 const std::string kUsage = "usage: ruxrender [--data DIR] [--key-at N] [--stop-after N] "
-                           "[--trace FILE] [--png-dir DIR] [--png-every K] [--dump-dir DIR]\n";
+                           "[--trace FILE] [--png-dir DIR] [--png-every K] [--dump-dir DIR] "
+                           "[--dump-from N] [--card KIND] [--fail WHAT] [--sound-log FILE] "
+                           "[--wav FILE]\n";
 
 TEST(RuxrenderCommandLine, HelpListsEveryOptionAndExitsZero) {
     fs::path dir = dataCopy("help");
     RunResult r = render(dir, {"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char *option : {"--data DIR", "--key-at N", "--stop-after N", "--trace FILE",
-                               "--png-dir DIR", "--png-every K", "--dump-dir DIR"})
+                               "--png-dir DIR", "--png-every K", "--dump-dir DIR", "--dump-from N",
+                               "--card KIND", "--fail WHAT", "--sound-log FILE", "--wav FILE"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.trace.empty()) << "help runs nothing";
@@ -37,6 +40,11 @@ TEST(RuxrenderCommandLine, AWrongArgumentGivesOneLineNamingItThenTheUsage) {
         {{"--bogus", "1"}, "--bogus: unknown option"},
         {{"--stop-after", "5", "extra"}, R"("extra": unexpected argument)"},
         {{"--key-at"}, "--key-at: needs a value"},
+        {{"--card", "sb32"},
+         R"(--card: "sb32" is not a card (none, sb, sbpro, pas, pasplus, pas16, sb16, aria, gus, or a type number from -128 to 127))"},
+        {{"--card", "128"},
+         R"(--card: "128" is not a card (none, sb, sbpro, pas, pasplus, pas16, sb16, aria, gus, or a type number from -128 to 127))"},
+        {{"--fail", "disk"}, R"(--fail: "disk" is not one of alloc, mcp, amp)"},
     };
     fs::path dir = dataCopy("wrong");
     for (const auto &c : cases) {

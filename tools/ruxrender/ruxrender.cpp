@@ -113,7 +113,13 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
                    "what fails: alloc (the mixer's memory), mcp (the card), amp (the player)")
         ->type_name("WHAT")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->check(CLI::IsMember({"alloc", "mcp", "amp"}));
+        ->check(CLI::Validator(
+            [](std::string &s) -> std::string {
+                return s == "alloc" || s == "mcp" || s == "amp"
+                           ? ""
+                           : "\"" + s + "\" is not one of alloc, mcp, amp";
+            },
+            "", "what fails"));
     app.add_option("--sound-log", o.soundLog, "one line per call of the sound kit")
         ->type_name("FILE");
     app.add_option("--wav", o.wav, "the mixed sound, from time 0 of the virtual clock")
