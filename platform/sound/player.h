@@ -21,7 +21,8 @@ class Player {
     virtual ~Player() = default;
     // Renders the next `frames` frames at `rate` Hz into `out`, `channels` (1 or 2) signed
     // 16-bit samples a frame, interleaved; silence once a song that does not loop has ended.
-    virtual void render(int rate, int channels, std::int16_t *out, std::size_t frames) = 0;
+    // Returns the frames of song among them.
+    virtual std::size_t render(int rate, int channels, std::int16_t *out, std::size_t frames) = 0;
     // The position of the last frame rendered (pattern 0, row 0 before the first).
     virtual Position position() const = 0;
 };

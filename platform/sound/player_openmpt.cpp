@@ -8,6 +8,7 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -22,16 +23,19 @@ class OpenmptPlayer final : public Player {
     }
     void setLoop(bool loop) { module_.set_repeat_count(loop ? -1 : 0); }
 
-    void render(int rate, int channels, std::int16_t *out, std::size_t frames) override {
+    std::size_t render(int rate, int channels, std::int16_t *out, std::size_t frames) override {
         std::size_t done = 0;
         while (done < frames) {
             const std::size_t n =
                 channels == 2 ? module_.read_interleaved_stereo(rate, frames - done, out + 2 * done)
                               : module_.read(rate, frames - done, out + done);
-            if (n == 0) break; // the song has ended: the rest stays silent
+            if (n == 0) break; // the song has ended
             done += n;
         }
+        std::fill(out + done * static_cast<std::size_t>(channels),
+                  out + frames * static_cast<std::size_t>(channels), std::int16_t{0});
         position_ = {module_.get_current_order(), module_.get_current_row()};
+        return done;
     }
     Position position() const override { return position_; }
 

@@ -1,25 +1,25 @@
 // ruxtool: looks into the intro's data files.
 //   amf-info FILE             the loaded module as one JSON object (exit 0), or
 //                             {"moduleError": N} for a refused file (exit 1)
-//   render-wav FILE OUT.wav   the module played once through libopenmpt from our version 13
-//                             encoding, as 44.1 kHz 16-bit stereo, with each pattern's level
+//   render-wav FILE OUT.wav   the module played once by the intro's own player, as 44.1 kHz
+//                             16-bit stereo, with each pattern's level
 // Wrong arguments exit with status 2.
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <args/args.h>
-#include <libopenmpt/libopenmpt.hpp>
 #include <nlohmann/json.hpp>
 
 #include "amf.h"
-#include "amfwrite.h"
 
 #include <formats/bytes.h>
 #include <formats/wav.h>
+#include <sound/player.h>
 
 namespace ruxtool {
 namespace {
@@ -156,30 +156,29 @@ int renderWav(const std::string &path, const std::string &out) {
         reportRefused(path);
         return 1;
     }
-    const std::vector<uint8_t> bytes = amfwrite::encode(amfwrite::fromModule(*m));
+    // The intro's own player, played once: the module sounds as it does in the show.
+    std::unique_ptr<sound::Player> player = sound::makePlayer(*m, false);
     ampFreeModule(m);
-
-    constexpr int rate = 44100;
-    std::vector<int16_t> pcm;
-    std::map<int, std::pair<double, size_t>> level; // order -> (sum of squares, frames)
-    double duration = 0;
-    try {
-        openmpt::module mod(bytes);
-        duration = mod.get_duration_seconds();
-        std::vector<int16_t> buf(2 * 1024);
-        for (;;) {
-            const int order = mod.get_current_order();
-            const size_t n = mod.read_interleaved_stereo(rate, 1024, buf.data());
-            if (n == 0) break;
-            auto &[sum, frames] = level[order];
-            for (size_t i = 0; i < 2 * n; ++i) sum += double(buf[i]) * buf[i] / 2;
-            frames += n;
-            pcm.insert(pcm.end(), buf.begin(), buf.begin() + 2 * n);
-        }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "ruxtool: libopenmpt: %s\n", e.what());
+    if (!player) {
+        std::fprintf(stderr, "ruxtool: %s: the player cannot play it\n", path.c_str());
         return 1;
     }
+
+    constexpr int rate = 44100;
+    constexpr std::size_t chunk = 1024;
+    std::vector<std::int16_t> pcm;
+    std::map<int, std::pair<double, std::size_t>> level; // pattern -> (sum of squares, frames)
+    std::vector<std::int16_t> buf(2 * chunk);
+    for (;;) {
+        const int pattern = player->position().pattern;
+        const std::size_t n = player->render(rate, 2, buf.data(), chunk);
+        if (n == 0) break;
+        auto &[sum, frames] = level[pattern];
+        for (std::size_t i = 0; i < 2 * n; ++i) sum += double(buf[i]) * buf[i] / 2;
+        frames += n;
+        pcm.insert(pcm.end(), buf.begin(), buf.begin() + static_cast<long>(2 * n));
+    }
+    const double duration = double(pcm.size() / 2) / rate;
 
     formats::WavFileWriter wav;
     if (!wav.open(out, {rate, 2, 16})) {
@@ -210,7 +209,7 @@ int main(int argc, char **argv) {
         "amf-info", "Print a music module as JSON (exit 1 and {\"moduleError\": N} if refused).");
     info->add_option("FILE", file, "the music module file")->required()->type_name("");
     CLI::App *wav = app.add_subcommand(
-        "render-wav", "Play a music module once through libopenmpt into a 44.1 kHz WAV file.");
+        "render-wav", "Play a music module once, as the intro plays it, into a 44.1 kHz WAV file.");
     wav->add_option("FILE", file, "the music module file")->required()->type_name("");
     wav->add_option("OUT.wav", out, "the WAV file to write")->required()->type_name("");
     if (auto status = args::parse(app, argc, argv)) return *status;
