@@ -141,9 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ampInit options=0 result=-1", "mcpClose", "tsClose"}}),
     [](const testing::TestParamInfo<FailCase> &i) { return std::string(i.param.name); });
 
-TEST(NoMusic, TheShowHoldsTheQuotationFadedInUntilAKeyAndSaysNothing) {
+class NoMusic : public testing::TestWithParam<const char *> {};
+
+// Without a module that loads, the show stays at pattern 0, row 0: the quotation fades in
+// and holds until a key, and nothing is said about it.
+TEST_P(NoMusic, TheShowHoldsTheQuotationFadedInUntilAKeyAndSaysNothing) {
     fs::path dir = dataCopy("data");
     fs::remove(dir / "ruxintro.amf");
+    if (std::string(GetParam()) == "refused")
+        writeFile(dir / "ruxintro.amf", {'A', 'M', 'F', 2, 0, 0, 0});
     RunResult r = render(dir, {"--key-at", "200"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -156,5 +162,10 @@ TEST(NoMusic, TheShowHoldsTheQuotationFadedInUntilAKeyAndSaysNothing) {
         ASSERT_EQ(r.trace[k].c3, grey + "," + grey + "," + grey) << k;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(File, NoMusic, testing::Values("missing", "refused"),
+                         [](const testing::TestParamInfo<const char *> &i) {
+                             return std::string(i.param);
+                         });
 
 } // namespace
