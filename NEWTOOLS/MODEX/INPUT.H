@@ -1,5 +1,5 @@
-// The toolkit's INPUT module: keyboard input that never waits, and the fatal-error exit.
-// (Bitmap fonts and formatted text belong here too.)
+// The toolkit's INPUT module: bitmap fonts and formatted text on the active page, keyboard
+// input that never waits, and the fatal-error exit.
 #ifndef NEWTOOLS_INPUT_H
 #define NEWTOOLS_INPUT_H
 
@@ -8,6 +8,20 @@
 #define KEY_LEFT 331
 #define KEY_RIGHT 333
 #define KEY_DOWN 336
+
+// Loads a font file (SizeX, SizeY, 256 glyph cells, six colours) into a new font buffer that
+// keeps only the glyphs with pixels, and sets palette entries 9-14 from it. A file that
+// cannot be opened, is short or has a bad cell size, or no memory, ends the program
+// through Error. The caller owns the buffer (new[]).
+unsigned char *LoadFont(const char *FileName);
+// Draws character l at (X, Y), colour 0 transparent; a blank character draws nothing.
+void PutChar(const unsigned char *Buf, unsigned char l, int X, int Y);
+// Draws String's characters left to right from (X, Y), each one cell width on from the last.
+void Write_PutString(const unsigned char *FB, int X, int Y, const char *String);
+// Formats fmt (as printf does, cut to 139 characters) and draws it with its left edge at X
+// (Justify 0 or any other value), centred on X (1) or ending just left of X (2).
+[[gnu::format(printf, 5, 6)]] void Write(const unsigned char *FontBuf, int Justify, int X, int Y,
+                                         const char *fmt, ...);
 
 // Removes at most one key from the keyboard buffer and returns its key code (0: none).
 int GetKey(void);
