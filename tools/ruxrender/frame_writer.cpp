@@ -1,7 +1,8 @@
-// Trace lines, PNG frames (libpng) and raw dumps of the displayed page.
+// Trace lines, PNG frames and raw dumps of the displayed page.
 #include "frame_writer.h"
 
-#include <png.h>
+#include <formats/png.h>
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -21,7 +22,7 @@ void writeLevels(std::FILE *f, const modex::Dac &dac, int entry) {
 }
 
 // Closes a file written to `path`; `failed` says whether a write already went wrong. errno is
-// cleared before writing, so a failure that left it 0 (libpng's own) shows as EIO.
+// cleared before writing, so a failure that left it 0 (the PNG encoder's own) shows as EIO.
 std::optional<WriteError> closeWritten(std::FILE *f, const std::string &path, bool failed) {
     int error = failed ? errno : 0;
     if (std::fclose(f) != 0 && !failed) {
@@ -60,22 +61,7 @@ std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace 
     std::FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return WriteError{path, errno};
     errno = 0;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    volatile bool ok = png && info; // volatile: it lives across libpng's longjmp
-    if (ok && setjmp(png_jmpbuf(png)))
-        ok = false;
-    else if (ok) {
-        png_init_io(png, f);
-        png_set_compression_level(png, 1);
-        png_set_IHDR(png, info, modex::kWidth, modex::kHeight, 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < modex::kHeight; ++y)
-            png_write_row(png, rgb.data() + y * modex::kWidth * 3);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
+    const bool ok = formats::writePng(f, modex::kWidth, modex::kHeight, rgb.data());
     return closeWritten(f, path, !ok);
 }
 

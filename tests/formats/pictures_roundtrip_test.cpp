@@ -1,0 +1,214 @@
+// The font, screen, raw palette, raw image and PNG files: each writer's output read back by
+// its reader, fields at their offsets, and the first fault of broken files.
+#include <formats/bytes.h>
+#include <formats/file.h>
+#include <formats/font.h>
+#include <formats/png.h>
+#include <formats/screen.h>
+
+#include <gtest/gtest.h>
+#include <support/scratch.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes counting(std::size_t n, int from = 1) {
+    Bytes v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(from + i);
+    return v;
+}
+
+// A 3 x 5 font whose glyph of code c is 15 bytes counting from c, but codes 0 and 32 blank.
+formats::Font font3x5() {
+    formats::Font f{3, 5, Bytes(256 * 15), {}};
+    for (unsigned c = 1; c < 256; ++c)
+        if (c != 32)
+            for (unsigned i = 0; i < 15; ++i) f.glyphs[c * 15 + i] = std::uint8_t(c + i);
+    for (std::uint8_t k = 0; k < 6; ++k) f.colours[k] = {k, std::uint8_t(10 + k), 63};
+    return f;
+}
+
+formats::Screen screen() {
+    formats::Screen s;
+    for (int k = 0; k < 255; ++k)
+        s.colours[std::size_t(k)] = {std::uint8_t(k % 64), std::uint8_t(k / 4), std::uint8_t(7)};
+    s.pixels = counting(formats::kScreenPixels, 3);
+    return s;
+}
+
+formats::RawPalette rawPalette() {
+    formats::RawPalette p;
+    for (int e = 1; e < 256; ++e) p.byEntry[std::size_t(e)] = {std::uint8_t(e % 64), 1, 2};
+    return p;
+}
+
+TEST(FontFile, FieldsAtTheirOffsetsAndReadBack) {
+    const formats::Font f = font3x5();
+    const Bytes file = formats::fontBytes(f);
+    ASSERT_EQ(file.size(), formats::fontFileBytes(15));
+    ASSERT_EQ(file.size(), 22u + 256u * 15u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{3, 0, 5, 0}));
+    EXPECT_EQ(file[4 + 65 * 15], 65);                                       // glyph of 'A'
+    EXPECT_EQ(Bytes(file.end() - 18, file.end() - 15), (Bytes{0, 10, 63})); // entry 9
+
+    const auto back = formats::readFont(file);
+    ASSERT_TRUE(back) << back.fault().what;
+    EXPECT_EQ(back.value().sizeX, 3);
+    EXPECT_EQ(back.value().sizeY, 5);
+    EXPECT_EQ(back.value().glyphs, f.glyphs);
+    EXPECT_EQ(back.value().colours[5].g, 15);
+    EXPECT_TRUE(back.value().blank(32));
+    EXPECT_FALSE(back.value().blank(255));
+    EXPECT_EQ(back.value().glyph(66)[14], 66 + 14);
+
+    const std::string path = (testsupport::scratchDir() / "f.fnt").string();
+    ASSERT_TRUE(formats::writeFontFile(path, f));
+    EXPECT_EQ(formats::readFile(path), file);
+}
+
+TEST(ScreenFiles, ScreenRawPaletteAndRawImageReadBack) {
+    const formats::Screen s = screen();
+    const Bytes scr = formats::screenBytes(s);
+    ASSERT_EQ(scr.size(), 64765u);
+    EXPECT_EQ(Bytes(scr.begin() + 3, scr.begin() + 6), (Bytes{1, 0, 7})); // colour 1
+    EXPECT_EQ(scr[765], 3);                                               // top-left pixel
+    const auto sback = formats::readScreen(scr);
+    ASSERT_TRUE(sback) << sback.fault().what;
+    EXPECT_EQ(sback.value().pixels, s.pixels);
+    EXPECT_EQ(sback.value().colours[254].r, 254 % 64);
+
+    // The raw palette runs from colour 255 down to colour 1.
+    const formats::RawPalette p = rawPalette();
+    const Bytes rpl = formats::rawPaletteBytes(p);
+    ASSERT_EQ(rpl.size(), 765u);
+    EXPECT_EQ(Bytes(rpl.begin(), rpl.begin() + 3), (Bytes{255 % 64, 1, 2}));
+    EXPECT_EQ(Bytes(rpl.end() - 3, rpl.end()), (Bytes{1, 1, 2}));
+    const auto pback = formats::readRawPalette(rpl);
+    ASSERT_TRUE(pback) << pback.fault().what;
+    for (int e = 1; e < 256; ++e) EXPECT_EQ(pback.value().byEntry[std::size_t(e)].r, e % 64);
+
+    const formats::RawImage img{counting(formats::kScreenPixels)};
+    const auto iback = formats::readRawImage(formats::rawImageBytes(img));
+    ASSERT_TRUE(iback) << iback.fault().what;
+    EXPECT_EQ(iback.value().pixels, img.pixels);
+}
+
+TEST(PngFile, WrittenPictureDecodesToTheSamePixels) {
+    const int w = 5, h = 3;
+    const Bytes rgb = counting(std::size_t(w) * h * 3, 40);
+    const std::string path = (testsupport::scratchDir() / "p.png").string();
+    ASSERT_TRUE(formats::writePngFile(path, w, h, rgb.data()));
+    const auto file = formats::readFile(path);
+    ASSERT_TRUE(file);
+    const auto back = formats::readPng(*file);
+    ASSERT_TRUE(back) << back.fault().what;
+    EXPECT_EQ(back.value().width, w);
+    EXPECT_EQ(back.value().height, h);
+    EXPECT_EQ(back.value().rgb, rgb);
+    EXPECT_EQ(back.value().at(1, 2), (40u + 33u) << 16 | (40u + 34u) << 8 | (40u + 35u));
+
+    EXPECT_FALSE(formats::readPng(Bytes(file->begin(), file->begin() + 40)));
+    EXPECT_FALSE(formats::readPng(formats::fontBytes(font3x5())));
+    EXPECT_FALSE(formats::writePngFile("/nonexistent/p.png", w, h, rgb.data()));
+}
+
+// ---- Broken files -------------------------------------------------------------------------
+
+using Reader = std::function<std::optional<formats::Fault>(std::span<const std::uint8_t>)>;
+
+template <class T> std::optional<formats::Fault> faultOf(const formats::Read<T> &r) {
+    if (r) return std::nullopt;
+    return r.fault();
+}
+
+const Reader kFont = [](std::span<const std::uint8_t> f) { return faultOf(formats::readFont(f)); };
+const Reader kScreen = [](std::span<const std::uint8_t> f) {
+    return faultOf(formats::readScreen(f));
+};
+const Reader kRawPalette = [](std::span<const std::uint8_t> f) {
+    return faultOf(formats::readRawPalette(f));
+};
+const Reader kRawImage = [](std::span<const std::uint8_t> f) {
+    return faultOf(formats::readRawImage(f));
+};
+
+Bytes font(int sizeX, int sizeY) {
+    formats::Font f = font3x5();
+    f.sizeX = static_cast<std::int16_t>(sizeX);
+    f.sizeY = static_cast<std::int16_t>(sizeY);
+    const std::size_t cell = f.cellBytes();
+    f.glyphs.assign(256 * cell, 1);
+    return formats::fontBytes(f);
+}
+Bytes with(Bytes b, std::size_t at, std::uint8_t v) {
+    b.at(at) = v;
+    return b;
+}
+Bytes cut(Bytes b, std::size_t size) {
+    b.resize(size);
+    return b;
+}
+Bytes plus(Bytes b, std::size_t n) {
+    b.resize(b.size() + n, 0);
+    return b;
+}
+
+struct Broken {
+    const char *name;
+    Reader read;
+    Bytes file;
+    std::size_t offset;
+    std::string what;
+};
+
+void PrintTo(const Broken &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class BrokenPictureFile : public testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenPictureFile, NamesItsFirstFault) {
+    const Broken &c = GetParam();
+    const auto fault = c.read(c.file);
+    ASSERT_TRUE(fault) << "read without a fault";
+    EXPECT_EQ(fault->offset, c.offset);
+    EXPECT_EQ(fault->what, c.what);
+}
+
+const Broken kBroken[] = {
+    {"FontHeaderCutShort", kFont, Bytes{8, 0, 14}, 3, "header ends 1 byte short"},
+    {"FontZeroSizeX", kFont, font(0, 8), 0, "SizeX 0 is below 1"},
+    {"FontNegativeSizeY", kFont, font(8, -2), 2, "SizeY -2 is below 1"},
+    {"FontCellOver127", kFont, font(8, 16), 0, "cell of 128 pixels is over 127"},
+    {"FontLargestCellIsFine", kFont, cut(font(127, 1), 10), 10, "glyphs end 32506 bytes short"},
+    {"FontGlyphsCutShort", kFont, cut(font(3, 5), 4 + 255 * 15), 3829, "glyphs end 15 bytes short"},
+    {"FontColoursCutShort", kFont, cut(font(3, 5), 3860), 3860, "colours end 2 bytes short"},
+    {"FontLevelOver63", kFont, with(font(3, 5), 3844 + 17, 64), 3861, "level 64 is over 63"},
+    {"FontBytesAfterColours", kFont, plus(font(3, 5), 3), 3862, "3 bytes after the colours"},
+    {"ScreenColoursCutShort", kScreen, Bytes(700, 1), 700, "colours end 65 bytes short"},
+    {"ScreenLevelOver63", kScreen, with(formats::screenBytes(screen()), 764, 255), 764,
+     "level 255 is over 63"},
+    {"ScreenPixelsCutShort", kScreen, cut(formats::screenBytes(screen()), 64764), 64764,
+     "pixels end 1 byte short"},
+    {"ScreenBytesAfterPixels", kScreen, plus(formats::screenBytes(screen()), 1), 64765,
+     "1 byte after the pixels"},
+    {"RawPaletteCutShort", kRawPalette, Bytes(762, 0), 762, "colours end 3 bytes short"},
+    {"RawPaletteLevelOver63", kRawPalette, with(Bytes(765, 0), 4, 99), 4, "level 99 is over 63"},
+    {"RawPaletteBytesAfter", kRawPalette, Bytes(768, 0), 765, "3 bytes after the colours"},
+    {"RawImageCutShort", kRawImage, Bytes(63999, 0), 63999, "pixels end 1 byte short"},
+    {"RawImageBytesAfter", kRawImage, Bytes(64002, 0), 64000, "2 bytes after the pixels"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenPictureFile, testing::ValuesIn(kBroken),
+                         [](const testing::TestParamInfo<Broken> &i) { return i.param.name; });
+
+} // namespace
