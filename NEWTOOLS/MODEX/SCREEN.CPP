@@ -57,7 +57,7 @@ void LoadSCR(const char *FileName, int pageno) {
     int Got = static_cast<int>(std::fread(colorarray, 1, sizeof colorarray, File));
     for (int k = 0; k < 255 && 3 * k + 2 < Got; k++)
         SET_DAC_REGISTER(k, colorarray[3 * k], colorarray[3 * k + 1], colorarray[3 * k + 2]);
-    if (Got == 765) ReadRows(File, colorarray, true);
+    ReadRows(File, colorarray, true);
 
     std::fclose(File);
     SET_ACTIVE_PAGE(temppage);
