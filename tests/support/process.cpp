@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-ProcessResult runProgram(const std::string &program, const std::vector<std::string> &args) {
+ProcessResult runProgram(const std::string &program, const std::vector<std::string> &args,
+                         const std::string &workDir) {
     ProcessResult r;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0) return r;
@@ -28,6 +29,7 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -13,7 +13,9 @@ struct ProcessResult {
     std::string err; // all it wrote to standard error
 };
 
-// Runs `program` with `args` (no shell between) and waits for it to end.
-ProcessResult runProgram(const std::string &program, const std::vector<std::string> &args);
+// Runs `program` with `args` (no shell between), in the folder `workDir` when one is given,
+// and waits for it to end.
+ProcessResult runProgram(const std::string &program, const std::vector<std::string> &args,
+                         const std::string &workDir = "");
 
 } // namespace testsupport
