@@ -39,10 +39,11 @@ double ridge(int x) {
 
 std::uint8_t landscapePixel(int x, int y) {
     if (y >= kHorizon) {
-        // The sun's path on the water: broken streaks that narrow toward the shore.
+        // The sun's path on the water: short ripples, two rows of three, that narrow and
+        // waver toward the shore.
         const int depth = y - kHorizon;
-        const bool streak =
-            std::abs(x - kSunX) < kSunR - depth / 4 && (x / 3 + depth * depth / 5) % 4 == 0;
+        const double half = (kSunR - depth / 3.0) * (0.65 + 0.35 * std::sin(depth * 1.7));
+        const bool streak = depth % 3 != 2 && std::abs(x - kSunX) < half;
         if (streak) return scaled(kSunFirst, kSunLast, 1.0 - depth / 90.0);
         return scaled(kSeaFirst, kSeaLast, depth / double(kH - 1 - kHorizon));
     }
