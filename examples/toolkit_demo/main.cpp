@@ -46,6 +46,7 @@ int main(int argc, char **argv) {
                             demo::rawImage,        demo::movingSprite};
     for (Scene scene : scenes)
         if (!scene(tour, assets)) break;
+    demo::releaseAssets(assets);
     if (!tour.failure().empty()) {
         std::fprintf(stderr, "toolkit_demo: %s\n", tour.failure().c_str());
         return 1;

@@ -40,6 +40,13 @@ Assets loadAssets() {
     return a;
 }
 
+void releaseAssets(Assets &a) {
+    delete[] a.font;
+    delete[] a.ball.Data;
+    delete[] a.ball.ClipData;
+    a = Assets{};
+}
+
 // All 256 entries as a 16 x 16 grid, under each of the four built-in palettes in turn.
 // Palette 3 sets only entries 0-15 and 255: the rest keep palette 2's colours.
 bool builtInPalettes(Tour &tour, Assets &) {

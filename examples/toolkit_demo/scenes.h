@@ -18,6 +18,9 @@ struct Assets {
 // Loads demo.fnt and demo.spr from the current folder (the toolkit ends the program with
 // its message when one is missing or bad).
 Assets loadAssets();
+// Gives back what loadAssets took: the font buffer and the sprite's frames belong to the
+// program (the toolkit itself never frees them).
+void releaseAssets(Assets &a);
 
 bool builtInPalettes(Tour &tour, Assets &a);
 bool colourCycle(Tour &tour, Assets &a);
