@@ -16,23 +16,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
+// The checks sweep the page hundreds of times an input: kept out of the coverage
+// instrumentation, which would otherwise cost most of the time and add nothing to learn from.
+#define RUX_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
 // Clears what Draw must leave alone on page 0: column 319 and rows 192-199.
-void ClearOutsideClipArea() {
+RUX_NO_COVERAGE void ClearOutsideClipArea() {
     modex::Page &p = modex::mutablePage(0);
     for (int y = 0; y < 192; ++y) p[std::size_t(y) * modex::kWidth + 319] = 0;
-    std::fill(p.begin() + 192 * modex::kWidth, p.end(), 0);
+    std::memset(p.data() + 192 * modex::kWidth, 0, modex::kPageSize - 192 * modex::kWidth);
 }
 
 // True when something has been written there since ClearOutsideClipArea.
-bool TouchedOutsideClipArea() {
-    const modex::Page &p = modex::page(0);
-    for (int y = 0; y < 192; ++y)
-        if (p[std::size_t(y) * modex::kWidth + 319] != 0) return true;
-    return std::any_of(p.begin() + 192 * modex::kWidth, p.end(), [](auto v) { return v != 0; });
+RUX_NO_COVERAGE bool TouchedOutsideClipArea() {
+    const std::uint8_t *p = modex::page(0).data();
+    unsigned touched = 0;
+    for (int y = 0; y < 192; ++y) touched |= p[y * modex::kWidth + 319];
+    for (int i = 192 * modex::kWidth; i < modex::kPageSize; ++i) touched |= p[i];
+    return touched != 0;
 }
 
 void DrawEverywhere(SpriteType &s) {
@@ -70,10 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         dos::reset();
         return 0;
     }
+    // The asked frame, the first and the last; Draw depends only on the frame and the place,
+    // so a frame already drawn is not drawn again.
     const signed char frames[] = {static_cast<signed char>(data[1]), 0,
                                   static_cast<signed char>(s.NumFrames - 1)};
-    for (signed char f : frames) {
-        s.CurFrame = f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::find(frames, frames + i, frames[i]) != frames + i) continue;
+        s.CurFrame = frames[i];
         DrawEverywhere(s);
     }
     delete[] s.Data;
