@@ -1,43 +1,116 @@
-// libFuzzer target for the module loader. Besides not faulting, it checks a promise: a file
-// that loads holds only what the loader vouches for (tracks reached from the patterns within
-// their entries, instrument commands within the table), and it writes back and loads again.
+// libFuzzer target for the module loader. Besides not faulting, it checks the loader's
+// promises: a file that loads holds only what the loader vouches for (tracks reached from the
+// patterns within their entries, instrument samples), and written back by the writer it loads
+// again as the same module, whose writing is then the same file.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "amf.h"
 #include "amfwrite.h"
 
+namespace {
+
+void require(bool ok, const char *what) {
+    if (ok) return;
+    std::fprintf(stderr, "amf_load_fuzz: %s\n", what);
+    std::abort();
+}
+
+// The bytes instrument i's sample was loaded with: the size of the first instrument that
+// holds the same sample, cut to 16 bits.
+uint32_t loadedLength(const MODULE &m, unsigned i) {
+    for (unsigned j = 0;; ++j)
+        if (m.instruments[j].sample == m.instruments[i].sample)
+            return uint16_t(m.instruments[j].size);
+}
+
+bool sameText(const char *a, const char *b, size_t width) {
+    return std::strncmp(a, b, width) == 0;
+}
+
+// Both absent, or the same entries (the spare entry behind them may differ: a version 1
+// trailer is not written back).
+bool sameTrack(const TRACK *a, const TRACK *b) {
+    if (!a || !b) return a == b;
+    return a->size == b->size && std::memcmp(a->note, b->note, a->size * sizeof(NOTE)) == 0;
+}
+
+// What the module written back and loaded again must keep of the module loaded first.
+void requireSame(const MODULE &m, const MODULE &again) {
+    require(again.instrumentCount == m.instrumentCount && again.patternCount == m.patternCount &&
+                again.trackCount == m.trackCount,
+            "counts differ after the round trip");
+    require(sameText(again.name, m.name, sizeof m.name), "name differs");
+    require(again.tempo == m.tempo && again.speed == m.speed, "tempo or speed differs");
+    require(again.channelCount == m.channelCount &&
+                std::memcmp(again.channelPanning, m.channelPanning, sizeof m.channelPanning) == 0,
+            "channels differ");
+    for (unsigned i = 0; i < m.instrumentCount; ++i) {
+        const INSTRUMENT &a = m.instruments[i], &b = again.instruments[i];
+        require(a.type == b.type && sameText(a.name, b.name, sizeof a.name) &&
+                    sameText(a.filename, b.filename, sizeof a.filename) && a.rate == b.rate &&
+                    a.volume == b.volume && a.loopstart == b.loopstart && a.loopend == b.loopend,
+                "instrument fields differ");
+        require(!a.sample == !b.sample, "instrument sample lost or gained");
+        if (!a.sample) {
+            require(a.size == b.size, "instrument size differs");
+            continue;
+        }
+        // The writer gives an instrument no more bytes than its sample was loaded with.
+        const uint32_t length = loadedLength(m, i);
+        require(b.size == (a.size < length ? a.size : length), "instrument size differs");
+        require(loadedLength(again, i) == length && std::memcmp(a.sample, b.sample, length) == 0,
+                "sample bytes differ");
+        for (unsigned j = 0; j < i; ++j)
+            require((a.sample == m.instruments[j].sample) ==
+                        (b.sample == again.instruments[j].sample),
+                    "samples shared differently");
+    }
+    for (unsigned t = 1; t <= m.trackCount; ++t)
+        require(sameTrack(m.tracks[t], again.tracks[t]), "track differs");
+    for (unsigned p = 0; p < m.patternCount; ++p)
+        for (unsigned c = 0; c < 32; ++c)
+            require(sameTrack(m.patterns[p].track[c], again.patterns[p].track[c]),
+                    "pattern's track differs");
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     MODULE *m = ampLoadAMFMemory(data, size, 0);
     if (!m) {
-        if (moduleError >= 0) std::abort();
+        require(moduleError < 0, "no module but no error");
         return 0;
     }
-    if (moduleError != 0 || m->channelCount == 0 || m->channelCount > 32) std::abort();
+    require(moduleError == 0, "a module and an error");
+    require(m->channelCount != 0 && m->channelCount <= 32, "channel count out of range");
     unsigned sum = 0;
     for (unsigned p = 0; p < m->patternCount; ++p) {
         for (unsigned c = 0; c < 32; ++c) {
             const TRACK *t = m->patterns[p].track[c];
             if (!t) continue;
-            if (c >= m->channelCount) std::abort();
+            require(c < m->channelCount, "a track beyond the channel count");
             // Entries and the spare entry behind them are all readable.
             for (unsigned e = 0; e <= t->size; ++e) sum += t->note[e].timesig;
         }
     }
     for (unsigned i = 0; i < m->instrumentCount; ++i) {
         const INSTRUMENT &ins = m->instruments[i];
-        if (ins.sample) sum += ins.sample[0];
+        // A sample is there with all the bytes it was loaded with.
+        if (ins.sample) sum += ins.sample[loadedLength(*m, i) - 1];
     }
-    // A loaded module written back in version 13 loads again.
-    MODULE *again = nullptr;
-    {
-        const auto bytes = amfwrite::encode(amfwrite::fromModule(*m));
-        again = ampLoadAMFMemory(bytes.data(), bytes.size(), 0);
-    }
-    if (!again || again->patternCount != m->patternCount ||
-        again->instrumentCount != m->instrumentCount)
-        std::abort();
+
+    // Written back in version 13, it loads again as the same module, and writing that gives
+    // the same bytes.
+    const std::vector<uint8_t> bytes = amfwrite::encode(amfwrite::fromModule(*m));
+    MODULE *again = ampLoadAMFMemory(bytes.data(), bytes.size(), 0);
+    require(again != nullptr, "the module written back does not load");
+    requireSame(*m, *again);
+    require(amfwrite::encode(amfwrite::fromModule(*again)) == bytes, "writing is not stable");
     ampFreeModule(again);
     ampFreeModule(m);
     return int(sum & 0);
