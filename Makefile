@@ -1,6 +1,7 @@
-# RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless,
-# `make preview` renders a few frames of the show to PNG in build/preview. Each first makes
-# sure the Debian packages the build needs are installed.
+# RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless and
+# then each fuzz target briefly, `make fuzz` runs the fuzz targets longer, `make preview`
+# renders a few frames of the show to PNG in build/preview. Each first makes sure the Debian
+# packages the build needs are installed.
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -14,17 +15,30 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DRUX_WERROR=ON
 endif
 
+# The fuzz build (clang, libFuzzer, the sanitizers). `make test` runs each target for
+# TEST_FUZZ_SECONDS on a fresh copy of its seeds; `make fuzz` for FUZZ_SECONDS each on the
+# corpora kept in $(FUZZ_BUILD)/corpus.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+TEST_FUZZ_SECONDS ?= 30
+
 # The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY.
 PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
 
-.PHONY: run test preview build deps fuzz-deps clean
+.PHONY: run test fuzz preview build fuzz-build deps fuzz-deps clean
+# One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
+.NOTPARALLEL:
 
 run: build
 	cd $(BUILD)/data && ../intro/ruxintro
 
-test: build
+test: fuzz-deps build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
+	./tools/run-fuzzers $(FUZZ_BUILD) $(TEST_FUZZ_SECONDS)
+
+fuzz: fuzz-build
+	./tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
 
 preview: build
 	rm -rf $(BUILD)/preview
@@ -35,6 +49,11 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 
+# All of it, not only the fuzz targets: it is the one build with clang, and it is quick.
+fuzz-build: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DRUX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD)
+
 deps:
 	@./tools/ensure-packages $(PACKAGES)
 
@@ -42,7 +61,7 @@ fuzz-deps:
 	@./tools/ensure-packages $(PACKAGES) $(FUZZ_PACKAGES)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
 
 # Rewrites the golden traces in tests/golden from this build and shows what changed; only for
 # a deliberate change of the picture or the show (tests/golden/README.md).
