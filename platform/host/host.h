@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace host {
 
@@ -65,6 +66,31 @@ struct AudioFormat {
     int frameBytes() const { return sampleBytes * channels; }
 };
 
+// A place in a song: the pattern in play order, and the row.
+struct SongPlace {
+    int pattern = 0;
+    int row = 0;
+};
+
+// A module player that belongs to the sound output itself and renders on a thread of the
+// host's (a browser's audio thread): it is handed the player's copy of the module and mixes
+// it a step of the player's routine at a time, at the open format's rate, noting where the
+// song was at the end of each step and where that step falls in the sound.
+class ModuleOutput {
+  public:
+    virtual ~ModuleOutput() = default;
+    // Plays `module` (a file in the player's format) from pattern 0, row 0, going on at
+    // pattern 0 after the last when `loop`. Each step renders `stepSeconds` of song, the
+    // fraction of a frame carried into the next step.
+    virtual void play(std::vector<std::uint8_t> module, bool loop, double stepSeconds) = 0;
+    // Stops the song: silence from the next step on.
+    virtual void stop() = 0;
+    // Scales the steps rendered from now on by gain / 4096.
+    virtual void setGain(int gain) = 0;
+    // Where the song was at the end of the step heard now; pattern 0, row 0 before the first.
+    virtual SongPlace heard() const = 0;
+};
+
 // The sound output.
 class Audio {
   public:
@@ -80,6 +106,8 @@ class Audio {
     virtual std::int64_t played() const = 0;
     // Frames between the read position and the sound leaving the speakers.
     virtual std::int64_t latency() const = 0;
+    // The output's own module player, or null for an output that only plays what is written.
+    virtual ModuleOutput *moduleOutput() { return nullptr; }
 };
 
 // A machine: one of each.

@@ -14,6 +14,7 @@ int mcpSetupChannels(std::int32_t count, std::uint16_t *) {
 int mcpChannelVolume(std::int32_t volume) {
     if (volume < 0 || volume > 64) return -1;
     sound::kit().deviceVolume = static_cast<int>(volume);
+    sound::gainChanged();
     return 0;
 }
 

@@ -101,6 +101,7 @@ void reset() {
     k.playerStarted = false;
     k.player.reset();
     k.positions.reset({});
+    k.outputPlays = false;
 }
 
 } // namespace sound

@@ -77,6 +77,9 @@ struct Kit {
     std::atomic<bool> playerStarted{false};
     std::unique_ptr<Player> player;
     PositionLog positions;
+    // The module plays in the host's output itself (host::ModuleOutput): the output mixes
+    // its steps and knows the position heard, and the routine has nothing to mix.
+    bool outputPlays = false;
 };
 
 Kit &kit();
@@ -89,5 +92,9 @@ void startOutput();
 // `song`, or when no module plays) at the master volume, out to the host in the card's
 // format. With the kit's mutex held.
 void mixOut(std::size_t frames, bool song = true);
+// The master volume times the channel device's volume, out of 4096.
+int gain();
+// Hands the gain to an output that plays the module itself, for the sound it mixes next.
+void gainChanged();
 
 } // namespace sound

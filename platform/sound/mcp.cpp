@@ -114,6 +114,7 @@ int mcpSetMasterVolume(std::int32_t volume) {
     sound::logCall("mcpSetMasterVolume volume=%d", static_cast<int>(volume));
     if (static_cast<std::uint32_t>(volume) > 64) return -1;
     sound::kit().masterVolume = static_cast<int>(volume);
+    sound::gainChanged();
     return 0;
 }
 
@@ -136,11 +137,10 @@ void mixOut(std::size_t frames, bool song) {
     const std::size_t samples = frames * static_cast<std::size_t>(channels);
     k.mix.assign(samples, 0);
     if (song && k.player) k.player->render(k.format.rate, channels, k.mix.data(), frames);
-    // Master volume and the channel device's volume, both out of 64.
-    const int gain = k.masterVolume.load() * k.deviceVolume.load();
+    const int g = gain();
     k.out.resize(samples * static_cast<std::size_t>(k.format.sampleBytes));
     for (std::size_t i = 0; i < samples; ++i) {
-        const int s = k.mix[i] * gain / 4096;
+        const int s = k.mix[i] * g / 4096;
         if (k.format.sampleBytes == 1) {
             k.out[i] = static_cast<std::uint8_t>((s >> 8) + 128);
         } else {
@@ -150,6 +150,18 @@ void mixOut(std::size_t frames, bool song) {
     }
     host::current().audio().write(k.out.data(), frames);
     k.framesOut += static_cast<std::int64_t>(frames);
+}
+
+int gain() {
+    // Master volume and the channel device's volume, both out of 64.
+    return kit().masterVolume.load() * kit().deviceVolume.load();
+}
+
+void gainChanged() {
+    Kit &k = kit();
+    std::lock_guard lock(k.mutex);
+    if (!k.outputPlays) return;
+    if (host::ModuleOutput *out = host::current().audio().moduleOutput()) out->setGain(gain());
 }
 
 } // namespace sound

@@ -19,7 +19,7 @@ string(REPLACE ";" "|" bare_regex "${bare_regex}")
 set(allowed_platform_modex "^(modex/|host/host\\.h)")
 set(allowed_platform_dos "^(dos/|host/host\\.h)")
 set(allowed_platform_sound "^(sound/|host/host\\.h)")
-set(allowed_platform_host "^host/(host|headless|wall_clock)\\.h")
+set(allowed_platform_host "^host/(host|headless|wall_clock|keymap)\\.h")
 set(allowed_platform_host_sdl "^host/")
 set(allowed_toolkit "^(modex/modex\\.h|dos/dos\\.h)")
 

@@ -19,9 +19,32 @@
 
 namespace sound_test {
 
+// A module player of the output's own: keeps what it is handed and reports the place the test
+// sets.
+class FakeModuleOutput final : public host::ModuleOutput {
+  public:
+    std::vector<std::uint8_t> module;
+    bool loop = false, playing = false;
+    double step = 0;
+    std::vector<int> gains; // every gain handed over, in order
+    host::SongPlace place;
+
+    void play(std::vector<std::uint8_t> m, bool l, double s) override {
+        module = std::move(m);
+        loop = l;
+        step = s;
+        playing = true;
+    }
+    void stop() override { playing = false; }
+    void setGain(int g) override { gains.push_back(g); }
+    host::SongPlace heard() const override { return place; }
+};
+
 class FakeAudio final : public host::Audio {
   public:
     bool opens = true;
+    bool ownPlayer = false; // the output has a module player of its own
+    FakeModuleOutput player;
     host::AudioFormat format;
     std::vector<std::uint8_t> bytes;
     std::int64_t written = 0;
@@ -41,6 +64,7 @@ class FakeAudio final : public host::Audio {
     }
     std::int64_t played() const override { return playedFrames < 0 ? written : playedFrames; }
     std::int64_t latency() const override { return latencyFrames; }
+    host::ModuleOutput *moduleOutput() override { return ownPlayer ? &player : nullptr; }
 };
 
 class FakeHost final : public host::Host {

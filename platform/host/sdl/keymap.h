@@ -1,4 +1,4 @@
-// Turns host key presses into the PC keyboard's BIOS key words (scan code in the high byte,
+// Turns SDL key presses into the PC keyboard's BIOS key words (scan code in the high byte,
 // character code in the low byte), as a US keyboard gives them.
 #pragma once
 
