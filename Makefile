@@ -1,7 +1,7 @@
 # RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless and
 # then each fuzz target briefly, `make fuzz` runs the fuzz targets longer, `make preview`
-# renders a few frames of the show to PNG in build/preview. Each first makes sure the Debian
-# packages the build needs are installed.
+# renders a few frames of the show to PNG in build/preview, `make web` builds the browser's
+# site (below). Each first makes sure the Debian packages the build needs are installed.
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -36,6 +36,7 @@ run: build
 test: fuzz-deps build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	./tools/run-fuzzers $(FUZZ_BUILD) $(TEST_FUZZ_SECONDS)
+	@if ./tools/web-ready; then $(MAKE) web-test; else echo "make test: web-test skipped (em++, node, npm or chromium missing; make web-deps installs them)"; fi
 
 fuzz: fuzz-build
 	./tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
@@ -68,3 +69,31 @@ clean:
 .PHONY: golden
 golden: build
 	./tests/golden/update.sh $(BUILD)
+
+# ---- the web build ------------------------------------------------------------------------
+# `make web` writes build-web/site, a folder any static web server can serve; `make web-test`
+# plays it in headless Chromium. Debian's emscripten runs its tools with the machine's node
+# and needs Debian's node modules, which NODE_PATH names where node is not Debian's own.
+WEB_BUILD ?= build-web
+WEB_COMMANDS := em++:emscripten emcmake:emscripten node:nodejs npm:npm
+WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+.PHONY: web web-test web-deps web-data
+web: web-data
+	@./tools/ensure-commands $(WEB_COMMANDS)
+	npm ci --no-audit --no-fund --loglevel=error
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DRUX_DATA_FROM=$(abspath $(BUILD))/data
+	$(WEB_ENV) cmake --build $(WEB_BUILD)
+
+# The data files, made by the native generators.
+web-data: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target datafiles rux_steps
+
+web-test: web
+	@./tools/ensure-commands chromium:chromium
+	node --test --test-concurrency=1 tests/web/
+
+web-deps:
+	@./tools/ensure-commands $(WEB_COMMANDS) chromium:chromium

@@ -1,7 +1,8 @@
 # The layering rules of the build, checked on the sources and on the link edges that
 # CMake recorded (EDGES: one line "target: dependency dependency ..." per target).
 #   intro/ -> NEWTOOLS/MODEX/ and music/ -> platform/ (modex, dos, sound) -> platform/host/
-#   -> one host backend. Only the SDL host links SDL2; only the sound layer libopenmpt.
+#   -> one host backend. Only the SDL host links SDL2; only the sound layer libopenmpt; only
+#   the web host includes emscripten's headers.
 set(bad "")
 
 # Our platform headers are included by module path; their bare names never appear.
@@ -21,6 +22,7 @@ set(allowed_platform_dos "^(dos/|host/host\\.h)")
 set(allowed_platform_sound "^(sound/|host/host\\.h)")
 set(allowed_platform_host "^host/(host|headless|wall_clock|keymap)\\.h")
 set(allowed_platform_host_sdl "^host/")
+set(allowed_platform_host_web "^host/")
 set(allowed_toolkit "^(modex/modex\\.h|dos/dos\\.h)")
 
 file(GLOB_RECURSE sources ${ROOT}/platform/* ${ROOT}/intro/* ${ROOT}/NEWTOOLS/* ${ROOT}/music/*)
@@ -38,12 +40,17 @@ foreach(f ${sources})
     if(inc MATCHES "^(SDL|libopenmpt)" AND NOT rel MATCHES "^platform/(host/sdl|sound)/")
       list(APPEND bad "${rel}: <${inc}> belongs to a platform backend")
     endif()
+    if(inc MATCHES "^emscripten" AND NOT rel MATCHES "^platform/host/web/")
+      list(APPEND bad "${rel}: <${inc}> belongs to the web host")
+    endif()
     if(NOT inc MATCHES "^(host|modex|dos|sound)/")
       continue()
     endif()
     set(rule "")
     if(rel MATCHES "^platform/host/sdl/")
       set(rule ${allowed_platform_host_sdl})
+    elseif(rel MATCHES "^platform/host/web/")
+      set(rule ${allowed_platform_host_web})
     elseif(rel MATCHES "^platform/(host|modex|dos|sound)/")
       string(REGEX REPLACE "^platform/([a-z]+)/.*" "\\1" mod ${rel})
       set(rule ${allowed_platform_${mod}})
@@ -51,6 +58,8 @@ foreach(f ${sources})
       set(rule ${allowed_toolkit})
     elseif(rel STREQUAL "intro/main.cpp")
       set(rule "^host/(host|sdl/sdl_host)\\.h") # the program's entry picks its host
+    elseif(rel STREQUAL "intro/web_main.cpp")
+      set(rule "^host/(host|web/web_host)\\.h")
     elseif(rel MATCHES "^intro/")
       set(rule "^(modex/modex\\.h|dos/dos\\.h|sound/)")
     elseif(rel MATCHES "^music/")
@@ -65,6 +74,8 @@ endforeach()
 # Link edges of our libraries: each may link only what its layer stands on.
 set(allowed_rux_host "^Threads::Threads$")
 set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2)$")
+set(allowed_rux_host_web_keys "^rux_host$")
+set(allowed_rux_host_web "^(rux_host|rux_host_web_keys)$")
 set(allowed_rux_modex "^rux_host$")
 set(allowed_rux_dos "^rux_host$")
 set(allowed_rux_sound "^(rux_host|rux_music|PkgConfig::OPENMPT)$")

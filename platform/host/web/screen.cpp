@@ -1,0 +1,57 @@
+// The web host's screen and keyboard, over the page's script (page.js).
+#include <host/keymap.h>
+#include <host/web/keycodes.h>
+#include <host/web/screen.h>
+
+#include <emscripten.h>
+
+#include <cstdint>
+
+namespace host::web {
+namespace {
+
+// clang-format off
+// Hands the page a copy of the picture and of the DAC for its next animation frame.
+EM_JS(void, pageShow, (const std::uint8_t *pixels, int width, int height, const std::uint8_t *dac,
+                       double retrace), {
+    Module.ruxPage.show(HEAPU8.subarray(pixels, pixels + width * height), width, height,
+                        HEAPU8.subarray(dac, dac + 768), retrace);
+});
+
+// Shows the prompt until the sound has started; the milliseconds waited.
+EM_ASYNC_JS(double, pageWaitForSound, (), { return await Module.ruxPage.waitForSound(); });
+
+EM_JS(void, pageTextMode, (), { Module.ruxPage.textMode(); });
+
+// The next key press: its code name into `code` and its modifiers as the result, or -1
+// when none waits.
+EM_JS(int, pageNextKey, (char *code, int size), {
+    const key = Module.ruxPage.nextKey();
+    if (!key) return -1;
+    stringToUTF8(key.code, code, size);
+    return key.modifiers;
+});
+// clang-format on
+
+} // namespace
+
+void Screen::poll(const KeySink &sink) {
+    char code[32];
+    for (int modifiers; (modifiers = pageNextKey(code, sizeof code)) >= 0;) {
+        const int usage = usageOfCode(code);
+        if (usage == 0) continue;
+        if (auto word = keys::keyWord(usage, static_cast<unsigned>(modifiers))) sink(*word);
+    }
+}
+
+void Screen::show(const Frame &frame, std::int64_t retrace) {
+    pageShow(frame.pixels, frame.width, frame.height, frame.dac, static_cast<double>(retrace));
+    // The show starts when its sound does: the clock stands still while the page waits.
+    if (audio_.waitingToStart()) clock_.hold(pageWaitForSound() / 1000.0);
+}
+
+void Screen::textMode() {
+    pageTextMode();
+}
+
+} // namespace host::web

@@ -1,0 +1,25 @@
+// The web host's screen and keyboard: each shown frame goes to the page, which draws the
+// latest one at its next animation frame; keys come from the page's queue of key presses.
+// The first frame after the sound output opened waits, with the page's prompt over it, until
+// a click or key has started the sound.
+#pragma once
+
+#include <host/host.h>
+#include <host/web/audio.h>
+#include <host/web/clock.h>
+
+namespace host::web {
+
+class Screen final : public Input, public Video {
+  public:
+    Screen(Clock &clock, Audio &audio) : clock_(clock), audio_(audio) {}
+    void poll(const KeySink &sink) override;
+    void show(const Frame &frame, std::int64_t retrace) override;
+    void textMode() override;
+
+  private:
+    Clock &clock_;
+    Audio &audio_;
+};
+
+} // namespace host::web

@@ -1,0 +1,54 @@
+// rux_steps: the native player's steps of a module, for the web build's tests to compare
+// with the browser's libopenmpt. Writes the player's copy of MODULE to COPY and, for each
+// call of the player's routine over SECONDS of looped play at RATE Hz in 16-bit stereo, a
+// line "frames pattern row" to STEPS.
+//   rux_steps MODULE COPY STEPS SECONDS [RATE]
+#include <sound/player.h>
+#include <sound/players_copy.h>
+
+#include <amf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+int main(int argc, char **argv) {
+    if (argc < 5 || argc > 6) {
+        std::fprintf(stderr, "usage: rux_steps MODULE COPY STEPS SECONDS [RATE]\n");
+        return 2;
+    }
+    MODULE *m = ampLoadAMF(argv[1], 0);
+    if (!m) {
+        std::fprintf(stderr, "rux_steps: %s: not a module (error %d)\n", argv[1], moduleError);
+        return 1;
+    }
+    const std::vector<std::uint8_t> copy = sound::playersCopy(*m);
+    std::ofstream(argv[2], std::ios::binary)
+        .write(reinterpret_cast<const char *>(copy.data()),
+               static_cast<std::streamsize>(copy.size()));
+    auto player = sound::makePlayer(*m, true);
+    if (!player) {
+        std::fprintf(stderr, "rux_steps: %s: the player cannot play it\n", argv[1]);
+        return 1;
+    }
+    std::FILE *out = std::fopen(argv[3], "w");
+    if (!out) return 1;
+    const double seconds = std::atof(argv[4]);
+    const int rate = argc == 6 ? std::atoi(argv[5]) : 13000;
+    // The routine's period and its carried fraction of a frame, as the sound kit steps.
+    const double period = 11931.0 / 1193182.0;
+    double carry = 0;
+    std::vector<std::int16_t> buf;
+    for (double t = 0; t < seconds; t += period) {
+        const double exact = carry + period * rate;
+        const auto frames = static_cast<std::size_t>(std::floor(exact));
+        carry = exact - std::floor(exact);
+        buf.resize(frames * 2);
+        player->render(rate, 2, buf.data(), frames);
+        const sound::Position p = player->position();
+        std::fprintf(out, "%zu %d %d\n", frames, p.pattern, p.row);
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}
