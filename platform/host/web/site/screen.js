@@ -1,4 +1,4 @@
-// The page's side of the web host's screen: the page's one canvas, black, with the 320 x 200
+// The page's side of the web host's screen: the page's one canvas on black, with the 320 x 200
 // picture in the largest 4:3 area that fits, enlarged by nearest neighbour to a whole
 // multiple and then smoothly down to that area, so every pixel has the same size. The
 // picture shown last is drawn at the browser's next animation frame.
@@ -34,7 +34,7 @@ export class Screen {
     this.pictureContext = this.picture.getContext('2d', { alpha: false });
     this.image = this.pictureContext.createImageData(WIDTH, HEIGHT);
     this.rgba = new Uint32Array(this.image.data.buffer);
-    this.upscaled = null;
+    this.placed = '';
     this.pixels = new Uint8Array(WIDTH * HEIGHT);
     this.dac = new Uint8Array(768);
     this.lut = new Uint32Array(256);
@@ -87,30 +87,30 @@ export class Screen {
     this.ondraw?.(performance.now() - begun);
   }
 
+  // The canvas holds the picture at a whole multiple of its size, enlarged by nearest
+  // neighbour; the page sets the canvas in the 4:3 area, where the browser's compositor
+  // scales it smoothly down, off the page's thread.
   present() {
     const ratio = window.devicePixelRatio || 1;
-    const ow = Math.max(1, Math.round(this.canvas.clientWidth * ratio));
-    const oh = Math.max(1, Math.round(this.canvas.clientHeight * ratio));
-    if (this.canvas.width !== ow || this.canvas.height !== oh) {
-      this.canvas.width = ow;
-      this.canvas.height = oh;
-    }
+    const ow = Math.max(1, Math.round(window.innerWidth * ratio));
+    const oh = Math.max(1, Math.round(window.innerHeight * ratio));
     const area = pictureArea(ow, oh);
     const sx = Math.max(1, Math.ceil(area.w / WIDTH));
     const sy = Math.max(1, Math.ceil(area.h / HEIGHT));
-    if (!this.upscaled || this.upscaled.width !== WIDTH * sx || this.upscaled.height !== HEIGHT * sy) {
-      this.upscaled = surface(WIDTH * sx, HEIGHT * sy);
-      this.upscaledContext = this.upscaled.getContext('2d', { alpha: false });
+    const c = this.canvas;
+    if (c.width !== WIDTH * sx || c.height !== HEIGHT * sy) {
+      c.width = WIDTH * sx;
+      c.height = HEIGHT * sy;
     }
-    const up = this.upscaledContext;
-    up.imageSmoothingEnabled = false;
-    up.drawImage(this.picture, 0, 0, WIDTH * sx, HEIGHT * sy);
-    const c = this.context;
-    c.fillStyle = '#000';
-    c.fillRect(0, 0, ow, oh);
-    c.imageSmoothingEnabled = true;
-    c.imageSmoothingQuality = 'medium';
-    c.drawImage(this.upscaled, area.x, area.y, area.w, area.h);
+    if (this.placed !== `${ow} ${oh}`) {
+      this.placed = `${ow} ${oh}`;
+      c.style.left = `${area.x / ratio}px`;
+      c.style.top = `${area.y / ratio}px`;
+      c.style.width = `${area.w / ratio}px`;
+      c.style.height = `${area.h / ratio}px`;
+    }
+    this.context.imageSmoothingEnabled = false;
+    this.context.drawImage(this.picture, 0, 0, c.width, c.height);
   }
 
   // The picture drawn last, as 320 x 200 RGBA bytes (for the page's tests).
