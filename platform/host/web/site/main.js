@@ -108,7 +108,16 @@ class Stats {
   }
 }
 
+// The program ends by unwinding its stack with emscripten's ExitStatus: its normal way out,
+// not an error of the page.
+function ignoreExit() {
+  const isExit = (e) => e?.name === 'ExitStatus';
+  window.addEventListener('error', (e) => isExit(e.error) && e.preventDefault());
+  window.addEventListener('unhandledrejection', (e) => isExit(e.reason) && e.preventDefault());
+}
+
 function run() {
+  ignoreExit();
   const screen = new Screen(canvas);
   const sound = new Sound();
   const terminal = new TextScreen(text);

@@ -1,0 +1,190 @@
+// The site in headless Chromium, as a person meets it: the page loads cleanly and asks for a
+// click or key; after a key the quotation shows, the music's position moves past pattern 1
+// and the first credit appears where the native intro draws it; a second key fades the show
+// out and offers "play again". Then the bad cases: a data file missing from the site, and a
+// browser without WebAssembly or AudioWorklet. Screenshots of each stage go to
+// build-web/test/.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import path from 'node:path';
+import os from 'node:os';
+import { launch, nativeBuild, serve, site, until, webBuild } from './harness.mjs';
+import { readPng } from './png.mjs';
+
+const shots = path.join(webBuild, 'test');
+const WIDTH = 320, HEIGHT = 200;
+
+// The native intro's frames at the stages the page is checked at, from ruxrender: the first
+// frame with the quotation at full grey (pattern 0 from row 16), and one of the first
+// credit once its colour has dimmed to 3 (pattern 1 from row 25).
+function nativeStages(scratch) {
+  const ruxrender = path.join(nativeBuild, 'tools/ruxrender/ruxrender');
+  const data = path.join(nativeBuild, 'data');
+  const trace = path.join(scratch, 'trace.tsv');
+  execFileSync(ruxrender, ['--data', data, '--trace', trace]);
+  const rows = readFileSync(trace, 'utf8').trim().split('\n').slice(1).map((l) => l.split('\t'));
+  const frameAt = (pattern, row) => Number(rows.find((r) => +r[2] === pattern && +r[3] >= row)[0]);
+  const png = (frame) => {
+    const dir = path.join(scratch, `frames${frame}`);
+    execFileSync(ruxrender, ['--data', data, '--stop-after', String(frame + 1), '--png-dir', dir,
+      '--png-every', String(frame)]);
+    return readPng(readFileSync(path.join(dir, `frame_${String(frame).padStart(5, '0')}.png`))).rgba;
+  };
+  return { quotation: png(frameAt(0, 16)), credit: png(frameAt(1, 25)) };
+}
+
+// The places, in rows [top, bottom], of the pixels for which `keep(r, g, b)` holds.
+function places(rgba, top, bottom, keep) {
+  const found = [];
+  for (let y = top; y <= bottom; ++y)
+    for (let x = 0; x < WIDTH; ++x) {
+      const i = (y * WIDTH + x) * 4;
+      if (keep(rgba[i], rgba[i + 1], rgba[i + 2])) found.push(y * WIDTH + x);
+    }
+  return found;
+}
+const lit = (r, g, b) => r === g && g === b && r > 0; // the quotation's grey on black
+const dimmedCredit = (r, g, b) => r === 12 && g === 12 && b === 12; // colour 1 at level 3
+
+// Bright pixels in the lower quarter of a screenshot: the quotation as the canvas shows it.
+function brightBelow(screenshot) {
+  const { width, height, rgba } = readPng(screenshot);
+  let n = 0;
+  for (let y = Math.floor(height * 0.75); y < height; ++y)
+    for (let x = 0; x < width; ++x) if (rgba[(y * width + x) * 4] > 200) ++n;
+  return n;
+}
+
+describe('the show in a browser', { timeout: 120_000 }, () => {
+  let server, browser, page, scratch, native, keyAt;
+  const errors = [];
+
+  before(async () => {
+    assert.ok(existsSync(path.join(site, 'index.html')), 'make web first');
+    mkdirSync(shots, { recursive: true });
+    scratch = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-page-'));
+    native = nativeStages(scratch);
+    server = await serve(site);
+    browser = await launch();
+    page = await browser.newPage();
+    page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    rmSync(scratch, { recursive: true, force: true });
+  });
+
+  const picture = async () => Uint8Array.from(await page.evaluate(() => window.ruxintro.picture()));
+  const state = () => page.evaluate(() => window.ruxintro.state);
+
+  test('loads with no error and waits for a click or key', async () => {
+    await page.goto(server.url);
+    await until(page, () => window.ruxintro?.state.phase === 'waiting', 15);
+    assert.equal(await page.$eval('#prompt', (e) => !e.hidden && e.textContent), 'click or press a key to start');
+    assert.equal(await page.$$eval('canvas', (c) => c.length), 1);
+    await page.screenshot({ path: path.join(shots, '1-waiting.png') });
+    assert.deepEqual(errors, []);
+    assert.deepEqual(server.requests.filter(([, status]) => status !== 200), []);
+  });
+
+  test('after a key the canvas shows the quotation', async () => {
+    keyAt = Date.now();
+    await page.keyboard.press('Space');
+    await until(page, () => {
+      const p = window.ruxintro.state.position;
+      return p.pattern === 0 && p.row >= 16 && p.row < 30;
+    }, 15);
+    const web = await picture();
+    const shot = await page.screenshot({ path: path.join(shots, '2-quotation.png') });
+    const expected = places(native.quotation, 150, 199, lit);
+    assert.ok(expected.length > 1000);
+    assert.deepEqual(places(web, 150, 199, lit), expected);
+    assert.ok(brightBelow(shot) > 2000, 'the quotation is not on the screen');
+    assert.equal(await page.$eval('#prompt', (e) => e.hidden), true);
+    assert.equal((await state()).phase, 'playing');
+  });
+
+  test('the first credit appears where the native intro draws it', async () => {
+    await until(page, () => {
+      const p = window.ruxintro.state.position;
+      return p.pattern === 1 && p.row >= 25 && p.row < 40;
+    }, 20);
+    const web = await picture();
+    await page.screenshot({ path: path.join(shots, '3-credit.png') });
+    const expected = places(native.credit, 0, HEIGHT - 1, dimmedCredit);
+    assert.ok(expected.length > 1000);
+    assert.deepEqual(places(web, 0, HEIGHT - 1, dimmedCredit), expected);
+  });
+
+  test('the music moves past pattern 1 within 20 s of the key', async () => {
+    await until(page, () => window.ruxintro.state.position.pattern > 1, Math.max(1, 20 - (Date.now() - keyAt) / 1000));
+  });
+
+  test('a second key fades the show out and offers to play again', async () => {
+    const before = (await page.evaluate(() => window.ruxintro.stats())).retraces;
+    await page.keyboard.press('Space');
+    await until(page, () => window.ruxintro.state.phase === 'ended', 10);
+    await new Promise((resolve) => setTimeout(resolve, 200)); // the last frame drawn
+    await page.screenshot({ path: path.join(shots, '4-ended.png') });
+    assert.equal((await state()).exitStatus, 0);
+    const stats = await page.evaluate(() => window.ruxintro.stats());
+    assert.ok(stats.retraces - before >= 64, `${stats.retraces - before} frames after the key`);
+    // Colours 0-254 faded to black: all but the odd pixel of colour 255 or a credit's colour.
+    const web = await picture();
+    const black = places(web, 0, HEIGHT - 1, (r, g, b) => r + g + b === 0).length;
+    assert.ok(black > 0.95 * WIDTH * HEIGHT, `${black} black pixels`);
+    assert.equal(await page.$eval('#again', (e) => !e.hidden && e.textContent.trim()), 'play again');
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('bad cases', { timeout: 60_000 }, () => {
+  let browser;
+  before(async () => (browser = await launch()));
+  after(async () => browser?.close());
+
+  test('a data file missing from the site shows the loader\'s message in text mode', async () => {
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-site-'));
+    cpSync(site, dir, { recursive: true });
+    rmSync(path.join(dir, 'data/prod.spr'));
+    const server = await serve(dir);
+    try {
+      const page = await browser.newPage();
+      await page.goto(server.url);
+      await until(page, () => window.ruxintro?.state.phase === 'ended', 15);
+      await page.screenshot({ path: path.join(shots, '5-missing-file.png') });
+      assert.equal(await page.evaluate(() => window.ruxintro.state.exitStatus), 255);
+      assert.equal(await page.$eval('#text', (e) => !e.hidden && e.textContent.trim()),
+        'Error Opening Sprite File for read!');
+      assert.equal(await page.$eval('#screen', (e) => e.hidden), true);
+      assert.equal(await page.$eval('#again', (e) => e.hidden), true);
+      await page.close();
+    } finally {
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  for (const missing of ['WebAssembly', 'AudioWorkletNode']) {
+    test(`a browser without ${missing} is told so in one line`, async () => {
+      const server = await serve(site);
+      try {
+        const page = await browser.newPage();
+        await page.evaluateOnNewDocument((name) => delete window[name], missing);
+        await page.goto(server.url);
+        const notice = await page.$eval('#notice', (e) => !e.hidden && e.textContent);
+        assert.match(notice, /^This browser cannot play RUXINTRO: it needs WebAssembly and AudioWorklet\.$/);
+        assert.equal(await page.evaluate(() => window.ruxintro), undefined);
+        await page.screenshot({ path: path.join(shots, `6-without-${missing}.png`) });
+        await page.close();
+      } finally {
+        await server.close();
+      }
+    });
+  }
+});
