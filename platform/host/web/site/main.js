@@ -80,12 +80,16 @@ class Stats {
     this.draw = [];
     this.frame = new Map(); // retrace -> milliseconds
     this.missed = 0;
+    this.missedAt = []; // milliseconds after the start
     this.last = -1;
     this.startedAt = 0;
   }
   shown(retrace, ms, counting) {
     if (counting) {
-      if (this.last >= 0 && retrace > this.last + 1) this.missed += retrace - this.last - 1;
+      if (this.last >= 0 && retrace > this.last + 1) {
+        this.missed += retrace - this.last - 1;
+        this.missedAt.push(Math.round(performance.now() - this.startedAt));
+      }
       this.last = retrace;
       this.work.push(ms);
       this.frame.set(retrace, ms);
@@ -100,6 +104,7 @@ class Stats {
     return {
       retraces: this.work.length,
       missed: this.missed,
+      missedAt: this.missedAt,
       frameP95: percentile(frames, 95),
       workP95: percentile(this.work, 95),
       drawP95: percentile(this.draw, 95),
