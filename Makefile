@@ -86,10 +86,11 @@ web: web-data
 	    -DRUX_DATA_FROM=$(abspath $(BUILD))/data
 	$(WEB_ENV) cmake --build $(WEB_BUILD)
 
-# The data files, made by the native generators.
+# The data files, made by the native generators, and the native programs the web tests
+# compare with.
 web-data: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) --target datafiles rux_steps
+	cmake --build $(BUILD) --target datafiles rux_steps ruxrender
 
 web-test: web
 	@./tools/ensure-commands chromium:chromium
