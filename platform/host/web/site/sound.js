@@ -13,6 +13,7 @@ export class Sound {
     this.node = null;
     this.queue = []; // messages for a worklet not made yet
     this.log = [];
+    this.trimmed = false; // steps left out of the log's start
     this.started = null; // resolves once the sound plays
     this.startedResolve = null;
     this.running = false;
@@ -40,6 +41,7 @@ export class Sound {
     this.context = this.node = null;
     this.queue = [];
     this.log = [];
+    this.trimmed = false;
   }
 
   // Open, and no click or key has started the sound yet.
@@ -107,11 +109,13 @@ export class Sound {
 
   play(bytes, loop, step) {
     this.log = [];
+    this.trimmed = false;
     this.post({ type: 'play', bytes, loop, step }, [bytes.buffer]);
   }
 
   stop() {
     this.log = [];
+    this.trimmed = false;
     this.post({ type: 'stop' });
   }
 
@@ -121,7 +125,10 @@ export class Sound {
 
   noteSteps(steps) {
     for (const s of steps) this.log.push(s);
-    if (this.log.length > LOG_SIZE) this.log.splice(0, this.log.length - LOG_SIZE);
+    if (this.log.length > LOG_SIZE) {
+      this.log.splice(0, this.log.length - LOG_SIZE);
+      this.trimmed = true;
+    }
   }
 
   // Where the song was at the end of the step heard now: the last step whose sound ended no
@@ -134,6 +141,9 @@ export class Sound {
       const [end, pattern, row] = this.log[i];
       if (end <= now) return { pattern, row };
     }
+    // Before the oldest step kept, that step is the best there is; before the first, the
+    // song's start.
+    if (this.trimmed) return { pattern: this.log[0][1], row: this.log[0][2] };
     return { pattern: 0, row: 0 };
   }
 }
