@@ -15,25 +15,30 @@
 
 namespace formats {
 
-inline constexpr std::size_t kFontGlyphs = 256;
+inline constexpr std::size_t kFontGlyphs = 256;  // cells, for character codes 0-255
 inline constexpr std::size_t kMaxFontCell = 127; // pixels of one cell
 inline constexpr int kFontFirstColour = 9;       // the six colours set palette entries 9-14
-inline constexpr std::size_t kFontColours = 6;
+inline constexpr std::size_t kFontColours = 6;   // colours at the end of the file
 
+// The font file's first four bytes.
 struct FontHeader {
-    std::uint8_t sizeX[2], sizeY[2]; // signed, little-endian
+    std::uint8_t sizeX[2]; // cell width, signed, little-endian
+    std::uint8_t sizeY[2]; // cell height, signed, little-endian
 };
 static_assert(sizeof(FontHeader) == 4);
 
+// The font file's last 18 bytes.
 struct FontColours {
     Rgb entries[kFontColours]; // entries 9-14 in order
 };
 static_assert(sizeof(FontColours) == 18);
 
+// A font file as read, or to be written.
 struct Font {
-    std::int16_t sizeX = 0, sizeY = 0;
-    std::vector<std::uint8_t> glyphs; // 256 cells, code after code
-    std::array<Rgb, kFontColours> colours{};
+    std::int16_t sizeX = 0;                  // cell width in pixels
+    std::int16_t sizeY = 0;                  // cell height in pixels
+    std::vector<std::uint8_t> glyphs;        // 256 cells, code after code
+    std::array<Rgb, kFontColours> colours{}; // for palette entries 9-14
 
     // Bytes of one cell: SizeX x SizeY, or 0 when either is below 1.
     std::size_t cellBytes() const;

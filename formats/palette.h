@@ -13,21 +13,26 @@
 
 namespace formats {
 
-inline constexpr std::size_t kMaxPaletteColours = 256;
-inline constexpr std::uint8_t kPaletteEnd = 255; // marks the terminating record
-inline constexpr std::uint8_t kMaxLevel = 63;
+inline constexpr std::size_t kMaxPaletteColours = 256; // entries a palette file can set
+inline constexpr std::uint8_t kPaletteEnd = 255;       // marks the terminating record
+inline constexpr std::uint8_t kMaxLevel = 63;          // the highest six-bit level
 
+// One colour as our files store it: three six-bit levels, 0-63.
 struct Rgb {
-    std::uint8_t r, g, b; // six-bit levels 0-63
+    std::uint8_t r; // red
+    std::uint8_t g; // green
+    std::uint8_t b; // blue
 };
 static_assert(sizeof(Rgb) == 3);
 
+// A palette file as read.
 struct PaletteFile {
     std::vector<Rgb> colours; // entries 0, 1, ... as the file lists them
     // The terminating record as it stands. The toolkit's loader still sets it as the next
     // entry when its red is not 255 (appliedAsColour), its 255s showing as level 63.
     Rgb terminator{kPaletteEnd, kPaletteEnd, kPaletteEnd};
 
+    // True when the toolkit's loader sets the terminating record as a colour.
     bool appliedAsColour() const { return terminator.r != kPaletteEnd; }
 };
 

@@ -12,8 +12,10 @@
 
 namespace formats {
 
+// A picture of 8-bit red, green and blue.
 struct RgbImage {
-    int width = 0, height = 0;
+    int width = 0;                 // pixels in a row
+    int height = 0;                // rows
     std::vector<std::uint8_t> rgb; // width x height x 3 bytes, rows from the top
 
     // The red, green and blue of pixel (x, y), packed as 0xRRGGBB.

@@ -16,25 +16,28 @@
 
 namespace formats {
 
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
-inline constexpr std::size_t kScreenPixels = kScreenWidth * kScreenHeight;
+inline constexpr int kScreenWidth = 320;                                   // pixels in a row
+inline constexpr int kScreenHeight = 200;                                  // rows
+inline constexpr std::size_t kScreenPixels = kScreenWidth * kScreenHeight; // pixels in all
 
 // The 255 colour records that both the screen file and the raw palette file hold.
 struct ColourRecords {
-    Rgb records[255];
+    Rgb records[255]; // colours 0-254 (screen file) or 255 down to 1 (raw palette file)
 };
 static_assert(sizeof(ColourRecords) == 765);
 
+// A screen file as read, or to be written.
 struct Screen {
     std::array<Rgb, 255> colours{};   // colours 0-254; colour 255 is not in the file
     std::vector<std::uint8_t> pixels; // 320 x 200, rows from the top
 };
 
+// A raw palette file as read, or to be written.
 struct RawPalette {
     std::array<Rgb, 256> byEntry{}; // colours 1-255 by entry number; entry 0 is not in the file
 };
 
+// A raw image file as read, or to be written.
 struct RawImage {
     std::vector<std::uint8_t> pixels; // 320 x 200, rows from the top
 };

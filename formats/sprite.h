@@ -13,18 +13,23 @@
 
 namespace formats {
 
+// The sprite file's first eight bytes.
 inline constexpr char kSpriteMagic[8] = {'P', 'E', 'L', 'A', 'N', 'D', 'R', 'Y'};
 // The most bytes the frames of one sprite may take together.
 inline constexpr std::size_t kMaxSpriteBlock = 65535;
 
+// The sprite file's first twelve bytes.
 struct SpriteHeader {
-    char magic[8];
-    std::uint8_t sizeX[2], sizeY[2]; // signed, little-endian
+    char magic[8];         // kSpriteMagic
+    std::uint8_t sizeX[2]; // frame width, signed, little-endian
+    std::uint8_t sizeY[2]; // frame height, signed, little-endian
 };
 static_assert(sizeof(SpriteHeader) == 12);
 
+// A sprite file as read, or to be written.
 struct Sprite {
-    std::int16_t sizeX = 0, sizeY = 0;
+    std::int16_t sizeX = 0;           // frame width in pixels
+    std::int16_t sizeY = 0;           // frame height in pixels
     std::vector<std::uint8_t> pixels; // the frames one after the other, rows from the top
 
     // Bytes of one frame: SizeX x SizeY, or 0 when either is below 1.

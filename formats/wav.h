@@ -14,14 +14,15 @@
 
 namespace formats {
 
+// The 44 bytes in front of the samples.
 struct WavHeader {
-    char riff[4];              // "RIFF"
-    std::uint8_t riffSize[4];  // bytes after this field: 36 + data chunk (with its pad byte)
-    char wave[4];              // "WAVE"
-    char fmt[4];               // "fmt "
-    std::uint8_t fmtSize[4];   // 16
-    std::uint8_t formatTag[2]; // 1: PCM
-    std::uint8_t channels[2];
+    char riff[4];               // "RIFF"
+    std::uint8_t riffSize[4];   // bytes after this field: 36 + data chunk (with its pad byte)
+    char wave[4];               // "WAVE"
+    char fmt[4];                // "fmt "
+    std::uint8_t fmtSize[4];    // 16
+    std::uint8_t formatTag[2];  // 1: PCM
+    std::uint8_t channels[2];   // 1 or 2
     std::uint8_t rate[4];       // frames a second
     std::uint8_t byteRate[4];   // rate x blockAlign
     std::uint8_t blockAlign[2]; // bytes of one frame: channels x bits / 8
@@ -31,10 +32,11 @@ struct WavHeader {
 };
 static_assert(sizeof(WavHeader) == 44);
 
+// What the samples are.
 struct WavFormat {
-    std::uint32_t rate = 44100;
-    int channels = 2; // 1 or 2
-    int bits = 16;    // 8 (unsigned) or 16 (signed little-endian)
+    std::uint32_t rate = 44100; // frames a second
+    int channels = 2;           // 1 or 2
+    int bits = 16;              // 8 (unsigned) or 16 (signed little-endian)
 
     // Bytes of one frame: one sample of every channel.
     int blockAlign() const { return channels * bits / 8; }
@@ -42,8 +44,9 @@ struct WavFormat {
     bool plain() const;
 };
 
+// A WAV file as read.
 struct Wav {
-    WavFormat format;
+    WavFormat format;                  // the samples' format
     std::vector<std::uint8_t> samples; // the data chunk's bytes, frame after frame
 };
 
@@ -72,6 +75,7 @@ class WavFileWriter {
     // Adds the pad byte of odd data, sets the sizes and closes the file; true when all of
     // the file was written.
     bool finish();
+    // True between a successful open and finish.
     bool isOpen() const { return file_ != nullptr; }
 
   private:

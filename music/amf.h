@@ -10,9 +10,9 @@
 // One track entry: the row it acts at (0xFF: end of track), a note or a command code, and
 // the note's volume or the command's argument.
 struct NOTE {
-    uint8_t timesig;
-    uint8_t note;
-    uint8_t velocity;
+    uint8_t timesig;  // the row, 0xFF for the end of the track
+    uint8_t note;     // a note below CMDINSTRUMENT, or a command code
+    uint8_t velocity; // the note's volume, or the command's argument
 };
 #pragma pack(pop)
 static_assert(sizeof(NOTE) == 3);
@@ -22,47 +22,47 @@ static_assert(sizeof(NOTE) == 3);
 // allocation, and `note` points at them; freeing the track frees both. The kit counts a track
 // as 3 x size + 6 bytes.
 struct TRACK {
-    uint16_t size;
-    uint8_t type;
-    NOTE *note;
+    uint16_t size; // entries
+    uint8_t type;  // 0 as loaded
+    NOTE *note;    // the entries, right behind this record
 };
 
 // One instrument: the new on-disk layout, with `sample` holding the sample's bytes (or null).
 struct INSTRUMENT {
-    uint8_t type;
-    char name[32];
-    char filename[13];
-    uint8_t *sample;
-    uint32_t size;
-    uint16_t rate;
-    uint8_t volume;
-    uint32_t loopstart;
-    uint32_t loopend;
+    uint8_t type;       // as the file holds it
+    char name[32];      // as the file holds it, not always terminated
+    char filename[13];  // the sample's file name, as the file holds it
+    uint8_t *sample;    // the sample's bytes, or null
+    uint32_t size;      // the sample's length in bytes
+    uint16_t rate;      // the sample's rate
+    uint8_t volume;     // the instrument's volume
+    uint32_t loopstart; // first byte of the loop
+    uint32_t loopend;   // end of the loop; 0 with loopstart 0: no loop
 };
 
 // One pattern: the track each channel plays (null for none and for channels from
 // channelCount on). `length` is left 0 by the loader.
 struct PATTERN {
-    int16_t length;
-    TRACK *track[32];
+    int16_t length;   // 0 as loaded
+    TRACK *track[32]; // the track of each channel
 };
 
 // A loaded module. `tracks` has trackCount + 4 entries; entry t is track number t.
 struct MODULE {
-    uint8_t type;
-    int32_t size;
-    int32_t filesize;
-    char name[32];
-    uint8_t channelCount;
-    int8_t channelPanning[32];
-    uint8_t instrumentCount;
-    INSTRUMENT *instruments;
-    uint8_t patternCount;
-    PATTERN *patterns;
-    uint16_t trackCount;
-    TRACK **tracks;
-    uint8_t tempo;
-    uint8_t speed;
+    uint8_t type;              // 3 as loaded
+    int32_t size;              // the bytes the kit counts for the module
+    int32_t filesize;          // the file's length in bytes
+    char name[32];             // as the file holds it, not always terminated
+    uint8_t channelCount;      // channels played, 1-32
+    int8_t channelPanning[32]; // each channel's panning: -63 left, 63 right
+    uint8_t instrumentCount;   // entries of instruments
+    INSTRUMENT *instruments;   // the instruments
+    uint8_t patternCount;      // entries of patterns, in play order
+    PATTERN *patterns;         // the patterns
+    uint16_t trackCount;       // tracks numbered from 1
+    TRACK **tracks;            // the tracks by number
+    uint8_t tempo; // the starting tempo: tempo x 2 / 5 ticks a second (125 when the file has none)
+    uint8_t speed; // ticks a row at the start (6 when the file has none)
 };
 
 // Track entry command codes (the entry's `note`); the argument is the entry's `velocity`.

@@ -7,15 +7,15 @@
 // from the top; ClipData is Draw's scratch buffer of one frame. X, Y place the frame's
 // top-left pixel and may lie off the page. AutoInc is stored only; CurFrame is never advanced.
 struct SpriteType {
-    unsigned char *Data;
-    unsigned char *ClipData;
-    short SizeX;
-    short SizeY;
-    short X;
-    short Y;
-    signed char NumFrames;
-    signed char AutoInc;
-    signed char CurFrame;
+    unsigned char *Data;     // the frames, frame after frame
+    unsigned char *ClipData; // Draw's scratch buffer of one frame
+    short SizeX;             // frame width in pixels
+    short SizeY;             // frame height in pixels
+    short X;                 // column of the frame's top-left pixel
+    short Y;                 // row of the frame's top-left pixel
+    signed char NumFrames;   // frames held in Data
+    signed char AutoInc;     // stored only
+    signed char CurFrame;    // the frame Draw and NCDraw draw
 };
 
 // Fills *Sprite from the sprite file FileName with NumFrames frames, at (0, 0), frame 0.

@@ -18,6 +18,7 @@ void *farmalloc(unsigned long size);
 
 namespace dos {
 
+// Key words the BIOS buffer holds at most.
 inline constexpr int kKeyBufferSize = 15;
 
 // Puts a key word into the BIOS buffer as the keyboard interrupt does; false (key dropped)

@@ -32,11 +32,13 @@ class VirtualClock final : public Clock {
     std::vector<Timer> timers_;
 };
 
+// A keyboard that is never pressed.
 class NoInput final : public Input {
   public:
     void poll(const KeySink &) override {}
 };
 
+// A screen that shows nothing.
 class NoVideo final : public Video {
   public:
     void show(const Frame &, std::int64_t) override {}
@@ -47,7 +49,9 @@ class NoVideo final : public Video {
 // at once, so everything written counts as played.
 class CapturedAudio final : public Audio {
   public:
+    // The output on `clock`, whose time an open records.
     explicit CapturedAudio(const Clock &clock) : clock_(clock) {}
+    // What receives the sound: the bytes of one write.
     using Consumer = std::function<void(const void *data, std::size_t bytes)>;
     // Receives the bytes of every write from now on.
     void setConsumer(Consumer c) { consumer_ = std::move(c); }
@@ -71,12 +75,15 @@ class CapturedAudio final : public Audio {
     std::int64_t played_ = 0;
 };
 
+// The machine of a program that installs no host: a virtual clock, no keyboard, no screen,
+// and captured sound.
 class HeadlessHost final : public Host {
   public:
     Clock &clock() override { return clock_; }
     Input &input() override { return input_; }
     Video &video() override { return video_; }
     Audio &audio() override { return audio_; }
+    // The sound output as what it is, to set its consumer.
     CapturedAudio &capturedAudio() { return audio_; }
 
   private:

@@ -43,8 +43,9 @@ class Input {
 // One picture as the display adapter scans it out: 8-bit indices through six-bit levels.
 struct Frame {
     const std::uint8_t *pixels; // width x height palette indices, row after row
-    int width, height;
-    const std::uint8_t *dac; // 256 x 3 six-bit levels, entry 0 red first
+    int width;                  // pixels in a row
+    int height;                 // rows
+    const std::uint8_t *dac;    // 256 x 3 six-bit levels, entry 0 red first
 };
 
 // The screen.
@@ -60,9 +61,10 @@ class Video {
 // The format of mixed sound: frames of `channels` samples of `sampleBytes` bytes each
 // (1: unsigned 8-bit, 2: signed 16-bit little-endian), `rate` frames a second.
 struct AudioFormat {
-    int rate = 0;
-    int sampleBytes = 0;
-    int channels = 0;
+    int rate = 0;        // frames a second
+    int sampleBytes = 0; // 1 or 2
+    int channels = 0;    // 1 mono, 2 stereo
+    // Bytes of one frame.
     int frameBytes() const { return sampleBytes * channels; }
 };
 
@@ -114,9 +116,13 @@ class Audio {
 class Host {
   public:
     virtual ~Host() = default;
+    // The machine's clock.
     virtual Clock &clock() = 0;
+    // Its keyboard.
     virtual Input &input() = 0;
+    // Its screen.
     virtual Video &video() = 0;
+    // Its sound output.
     virtual Audio &audio() = 0;
 };
 

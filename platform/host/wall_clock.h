@@ -13,9 +13,12 @@
 
 namespace host {
 
+// The clock of a real machine, started when it is made.
 class WallClock final : public Clock {
   public:
+    // A clock at 0 now.
     WallClock();
+    // Stops the timers' thread; no tick runs after this returns.
     ~WallClock() override;
     double now() const override;
     void sleepUntil(double t) override;

@@ -8,15 +8,15 @@
 
 namespace modex {
 
-inline constexpr int kWidth = 320;
-inline constexpr int kHeight = 200;
-inline constexpr int kPageSize = kWidth * kHeight;
-inline constexpr int kPages = 4;
+inline constexpr int kWidth = 320;                 // pixels in a row of a page
+inline constexpr int kHeight = 200;                // rows of a page
+inline constexpr int kPageSize = kWidth * kHeight; // pixels of a page
+inline constexpr int kPages = 4;                   // pages of the mode
 // One refresh of the VGA's 320x200 mode: 800 x 449 dots at 25.175 MHz (70.086 Hz).
 inline constexpr double kRetracePeriod = 800.0 * 449.0 / 25175000.0;
 
-using Page = std::array<std::uint8_t, kPageSize>;
-using Dac = std::array<std::uint8_t, 256 * 3>; // six-bit levels, entry 0 red first
+using Page = std::array<std::uint8_t, kPageSize>; // palette indices, rows from the top
+using Dac = std::array<std::uint8_t, 256 * 3>;    // six-bit levels, entry 0 red first
 
 // What an observer learns at each retrace that the program waited for.
 struct Retrace {
@@ -30,10 +30,13 @@ struct Retrace {
 // Registers a routine run at every retrace the program waits for, after the picture is shown.
 void addRetraceObserver(std::function<void(const Retrace &)> observer);
 
-// Read-only views and direct access, for tools and tests.
+// Page `n` (0-3), to read.
 const Page &page(int n);
+// Page `n` (0-3), to change directly, as a test sets up a picture.
 Page &mutablePage(int n);
+// The DAC's 256 entries.
 const Dac &dac();
+// The page shown.
 int displayPage();
 // Number of retraces waited for so far.
 std::int64_t retracesWaited();

@@ -5,7 +5,7 @@
 
 // A channel device: the operations the channel interface forwards to.
 struct CDIDEVICE {
-    const char *name;
+    const char *name;                                                     // the device's name
     int (*setupChannels)(std::int32_t count, std::uint16_t *volumeTable); // 0 or -1
     int (*setMasterVolume)(std::int32_t volume);                          // 0 or -1
 };

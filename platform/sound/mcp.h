@@ -15,10 +15,15 @@ struct SOUNDDEVICE {
 
 // A device interface: fills in the operations of its kind of card. Returns 0.
 typedef int (*SDI_INIT)(SOUNDDEVICE *device);
+// The Sound Blaster's device interface.
 int SDI_SB(SOUNDDEVICE *device);
+// The Sound Blaster Pro's device interface.
 int SDI_SBPro(SOUNDDEVICE *device);
+// The Pro Audio Spectrum's device interface (all three kinds).
 int SDI_PAS(SOUNDDEVICE *device);
+// The Sound Blaster 16's device interface.
 int SDI_SB16(SOUNDDEVICE *device);
+// The Aria's device interface.
 int SDI_ARIA(SOUNDDEVICE *device);
 
 // The mixer's start-up record.
