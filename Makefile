@@ -1,13 +1,15 @@
 # RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless and
 # then each fuzz target briefly, `make fuzz` runs the fuzz targets longer, `make preview`
 # renders a few frames of the show to PNG in build/preview, `make web` builds the browser's
-# site (below). Each first makes sure the Debian packages the build needs are installed.
+# site (below), `make install` installs the toolkit, the tools and the data into PREFIX,
+# `make docs` writes the reference pages into build/docs/html. Each first makes sure the
+# Debian packages the build needs are installed.
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libgtest-dev \
             libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev xvfb xdotool \
-            imagemagick sox
+            imagemagick sox doxygen
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -22,11 +24,14 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 30
 
+# Where `make install` puts the libraries, headers, tools and data.
+PREFIX ?= /usr/local
+
 # The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY.
 PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
 
-.PHONY: run test fuzz preview build fuzz-build deps fuzz-deps clean
+.PHONY: run test fuzz preview build fuzz-build deps fuzz-deps clean install docs
 # One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
 .NOTPARALLEL:
 
@@ -49,6 +54,13 @@ preview: build
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+docs: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target docs
 
 # All of it, not only the fuzz targets: it is the one build with clang, and it is quick.
 fuzz-build: fuzz-deps
