@@ -44,6 +44,13 @@ std::vector<std::string> Words(const std::string &s) {
     return words;
 }
 
+// `s` without the white space around it.
+std::string Trimmed(const std::string &s) {
+    const auto first = s.find_first_not_of(" \t\n");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t\n") + 1 - first);
+}
+
 // The PNGs a headless run of the example wrote into `dir`, decoded; a missing one stays empty.
 std::vector<RgbImage> ReadPngs(const fs::path &dir) {
     std::vector<RgbImage> pngs(kPngs);
@@ -97,6 +104,7 @@ class InstalledToolkit : public testing::Test {
     static void SetUpTestSuite() {
         dir = testsupport::scratchDir();
         prefix = dir / "prefix";
+        cmakePngs = pcPngs = std::vector<RgbImage>(kPngs);
         install = runProgram(RUX_CMAKE, {"--install", RUX_BUILD_DIR, "--prefix", prefix.string()});
         if (install.status != 0) return;
 
@@ -109,11 +117,10 @@ class InstalledToolkit : public testing::Test {
                                            "-DCMAKE_PREFIX_PATH=" + prefix.string(),
                                            "-DCMAKE_CXX_FLAGS=" + flags});
         if (configure.status == 0) cmakeBuild = runProgram(RUX_CMAKE, {"--build", build.string()});
-        if (cmakeBuild.status == 0) {
+        if (cmakeBuild.status == 0)
             cmakeRun =
                 runProgram((build / "bounce").string(), {"--headless", (dir / "png").string()});
-            cmakePngs = ReadPngs(dir / "png");
-        }
+        cmakePngs = ReadPngs(dir / "png");
 
         // Through pkg-config, by hand.
         setenv("PKG_CONFIG_PATH", (prefix / "lib" / "pkgconfig").c_str(), 1);
@@ -121,16 +128,15 @@ class InstalledToolkit : public testing::Test {
             runProgram(RUX_PKG_CONFIG, {"--cflags", "--libs", "newtools-window"});
         const ProcessResult data = runProgram(RUX_PKG_CONFIG, {"--variable=datadir", "newtools"});
         std::vector<std::string> args = kWarnings;
-        args.insert(args.end(), {"-std=c++20", "-DRUXINTRO_DATA=\"" + Words(data.out).at(0) + "\"",
+        args.insert(args.end(), {"-std=c++20", "-DRUXINTRO_DATA=\"" + Trimmed(data.out) + "\"",
                                  std::string(RUX_EXAMPLE_DIR) + "/main.cpp", "-o",
                                  (dir / "pc-bounce").string()});
         for (const std::string &w : Words(pc.out)) args.push_back(w);
         pcBuild = pc.status == 0 ? runProgram(RUX_CXX, args) : pc;
-        if (pcBuild.status == 0) {
+        if (pcBuild.status == 0)
             pcRun =
                 runProgram((dir / "pc-bounce").string(), {"--headless", (dir / "pc-png").string()});
-            pcPngs = ReadPngs(dir / "pc-png");
-        }
+        pcPngs = ReadPngs(dir / "pc-png");
     }
     static void TearDownTestSuite() { cmakePngs.clear(), pcPngs.clear(); }
 
@@ -227,10 +233,13 @@ TEST_F(InstalledToolkit, ExampleRunsHeadlessIntoPngs) {
         const auto found = FindSprite(png, ball.value());
         ASSERT_EQ(found.size(), 1u) << "the ball in bounce_" << n << ".png";
         places.insert(found[0]);
-        int text = 0;
+        // The caption's letters are drawn in all six of the font's colours.
+        std::map<std::uint32_t, int> inFontColours;
         for (int y = 0; y < png.height; ++y)
-            for (int x = 0; x < png.width; ++x) text += fontColours.count(png.at(x, y)) ? 1 : 0;
-        EXPECT_GT(text, 300) << "pixels in the font's colours in bounce_" << n << ".png";
+            for (int x = 0; x < png.width; ++x)
+                if (fontColours.count(png.at(x, y))) ++inFontColours[png.at(x, y)];
+        for (std::uint32_t c : fontColours)
+            EXPECT_GT(inFontColours[c], 10) << std::hex << "colour " << c << " in bounce_" << n;
         if (n == 0) continue;
         // The ball covers fewer than 2 x 576 of the pixels that change.
         const RgbImage &before = cmakePngs[static_cast<std::size_t>(n - 1)];
