@@ -70,8 +70,8 @@ struct AudioFormat {
 
 // A place in a song: the pattern in play order, and the row.
 struct SongPlace {
-    int pattern = 0;
-    int row = 0;
+    int pattern = 0; // from 0, in play order
+    int row = 0;     // 0-63
 };
 
 // A module player that belongs to the sound output itself and renders on a thread of the
