@@ -36,6 +36,16 @@ struct PaletteFile {
     bool appliedAsColour() const { return terminator.r != kPaletteEnd; }
 };
 
+// A six-bit level 0-63 as an eight-bit one, as the display shows it: 63 becomes 255.
+constexpr std::uint8_t eightBitLevel(std::uint8_t level) {
+    return static_cast<std::uint8_t>((level << 2) | (level >> 4));
+}
+// An eight-bit level rounded to the nearest six-bit one; eightBitLevel's results come back
+// unchanged.
+constexpr std::uint8_t sixBitLevel(std::uint8_t value) {
+    return static_cast<std::uint8_t>((value * 63 + 127) / 255);
+}
+
 // Reads the colours up to the terminating record; bytes after it are no fault. Every level
 // of the records read is 0-63 or 255.
 Read<PaletteFile> readPalette(std::span<const std::uint8_t> file);

@@ -1,11 +1,13 @@
-// 8-bit RGB PNG pictures through libpng: the one writer of the PNGs that our tools and the
-// demo save (fast compression, no interlace), and a reader of them for the tests.
+// PNG pictures through libpng: the one writer of the PNGs that our tools and the demo save
+// (RGB, RGBA or indexed, no interlace), and a reader that keeps an indexed picture's indices
+// and colour table, for the converters and the tests.
 #pragma once
 
 #include <formats/fault.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,12 +24,54 @@ struct RgbImage {
     std::uint32_t at(int x, int y) const;
 };
 
+// The pHYs chunk: how many pixels make one unit across and down. A pixel shows
+// down / across times as high as wide: 6 across and 5 down make it 1.2 times as high.
+struct PixelsPerUnit {
+    std::uint32_t across = 1, down = 1;
+};
+
+// An 8-bit colour of a PNG's colour table.
+struct Rgb8 {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb8 &) const = default;
+};
+
+// An indexed picture: one palette index a pixel and the colour table they index.
+struct IndexedImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> indices; // width x height, rows from the top
+    std::vector<Rgb8> palette;         // 1-256 entries
+    std::vector<std::uint8_t> alpha;   // opacity of the first entries (tRNS); the rest opaque
+};
+
+// A PNG as read: indexed pictures keep their indices and table; every other kind is
+// decoded to 8-bit RGBA.
+struct PngPicture {
+    bool indexed = false;
+    IndexedImage image;               // indexed: all of it; otherwise only width and height
+    std::vector<std::uint8_t> rgba;   // not indexed: width x height x 4 bytes, rows from the top
+    std::optional<PixelsPerUnit> ppu; // the pHYs chunk, when there is one
+};
+
 // Writes a width x height RGB picture (3 bytes a pixel, rows from the top) as a PNG into the
-// open file `f`; false when libpng or the file fails. The caller closes the file.
-bool writePng(std::FILE *f, int width, int height, const std::uint8_t *rgb);
+// open file `f`, with a pHYs chunk when `ppu` is given; false when libpng or the file fails.
+// The caller closes the file.
+bool writePng(std::FILE *f, int width, int height, const std::uint8_t *rgb,
+              std::optional<PixelsPerUnit> ppu = std::nullopt);
 // The same into a new file at `path`; false when it cannot be written whole.
-bool writePngFile(const std::string &path, int width, int height, const std::uint8_t *rgb);
+bool writePngFile(const std::string &path, int width, int height, const std::uint8_t *rgb,
+                  std::optional<PixelsPerUnit> ppu = std::nullopt);
+// The same with an alpha channel: 4 bytes a pixel.
+bool writeRgbaPngFile(const std::string &path, int width, int height, const std::uint8_t *rgba);
+// Writes an indexed PNG (8 bits an index, its whole colour table, a tRNS chunk when `alpha`
+// holds any entry) to `path`; false when it cannot be written whole or an index lies beyond
+// the table.
+bool writeIndexedPngFile(const std::string &path, const IndexedImage &image);
+
 // Decodes a PNG into 8-bit RGB, whatever its colour type; the fault names libpng's reason.
 Read<RgbImage> readPng(std::span<const std::uint8_t> file);
+// Reads a PNG as it stands: an indexed one index for index (of any bit depth), every other
+// kind as 8-bit RGBA. The fault names libpng's reason at the offset it had read to.
+Read<PngPicture> readPngPicture(std::span<const std::uint8_t> file);
 
 } // namespace formats

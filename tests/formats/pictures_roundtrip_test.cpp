@@ -1,8 +1,10 @@
 // The font, screen, raw palette, raw image and PNG files: each writer's output read back by
-// its reader, fields at their offsets, and the first fault of broken files.
+// its reader, fields at their offsets, and the first fault of broken files; the six-bit
+// levels shown as eight-bit and back.
 #include <formats/bytes.h>
 #include <formats/file.h>
 #include <formats/font.h>
+#include <formats/palette.h>
 #include <formats/png.h>
 #include <formats/screen.h>
 
@@ -119,6 +121,85 @@ TEST(PngFile, WrittenPictureDecodesToTheSamePixels) {
     EXPECT_FALSE(formats::readPng(Bytes(file->begin(), file->begin() + 40)));
     EXPECT_FALSE(formats::readPng(formats::fontBytes(font3x5())));
     EXPECT_FALSE(formats::writePngFile("/nonexistent/p.png", w, h, rgb.data()));
+}
+
+TEST(PngFile, IndexedPictureKeepsItsIndicesTableAndTransparency) {
+    formats::IndexedImage image;
+    image.width = 7;
+    image.height = 3;
+    image.indices = {0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1, 0, 2, 2, 2, 2, 2, 2, 2};
+    image.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0},    {0, 0, 255},
+                     {1, 2, 3}, {9, 9, 9},   {250, 251, 252}};
+    image.alpha = {0, 128};
+    const std::string path = (testsupport::scratchDir() / "i.png").string();
+    ASSERT_TRUE(formats::writeIndexedPngFile(path, image));
+    const auto back = formats::readPngPicture(*formats::readFile(path));
+    ASSERT_TRUE(back) << back.fault().what;
+    ASSERT_TRUE(back.value().indexed);
+    EXPECT_EQ(back.value().image.width, 7);
+    EXPECT_EQ(back.value().image.height, 3);
+    EXPECT_EQ(back.value().image.indices, image.indices);
+    EXPECT_EQ(back.value().image.palette, image.palette);
+    EXPECT_EQ(back.value().image.alpha, image.alpha);
+    EXPECT_FALSE(back.value().ppu);
+
+    // An index past the table is refused rather than written.
+    image.indices[20] = 7;
+    EXPECT_FALSE(formats::writeIndexedPngFile(path, image));
+}
+
+TEST(PngFile, RgbPicturesReadAsRgbaWithTheirPixelShape) {
+    const Bytes rgb = counting(4 * 2 * 3, 100);
+    const std::string path = (testsupport::scratchDir() / "r.png").string();
+    ASSERT_TRUE(formats::writePngFile(path, 4, 2, rgb.data(), formats::PixelsPerUnit{6, 5}));
+    auto back = formats::readPngPicture(*formats::readFile(path));
+    ASSERT_TRUE(back) << back.fault().what;
+    EXPECT_FALSE(back.value().indexed);
+    ASSERT_TRUE(back.value().ppu);
+    EXPECT_EQ(back.value().ppu->across, 6u);
+    EXPECT_EQ(back.value().ppu->down, 5u);
+    ASSERT_EQ(back.value().rgba.size(), 4u * 2 * 4);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(Bytes(back.value().rgba.begin() + long(4 * i),
+                        back.value().rgba.begin() + long(4 * i + 3)),
+                  Bytes(rgb.begin() + long(3 * i), rgb.begin() + long(3 * i + 3)));
+        EXPECT_EQ(back.value().rgba[4 * i + 3], 255);
+    }
+
+    const Bytes rgba = {1, 2, 3, 0, 4, 5, 6, 200};
+    ASSERT_TRUE(formats::writeRgbaPngFile(path, 2, 1, rgba.data()));
+    back = formats::readPngPicture(*formats::readFile(path));
+    ASSERT_TRUE(back) << back.fault().what;
+    EXPECT_EQ(back.value().rgba, rgba);
+}
+
+TEST(PngFile, APictureCutShortIsRefusedAtTheEndOfWhatItHolds) {
+    const Bytes rgb = counting(30 * 20 * 3, 7);
+    const std::string path = (testsupport::scratchDir() / "c.png").string();
+    ASSERT_TRUE(formats::writePngFile(path, 30, 20, rgb.data()));
+    const Bytes file = *formats::readFile(path);
+    const Bytes cut(file.begin(), file.begin() + long(file.size() - 20));
+    const auto read = formats::readPngPicture(cut);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.fault().offset, cut.size());
+    EXPECT_EQ(read.fault().what, "PNG cannot be decoded: the file ends early");
+    const auto notPng = formats::readPngPicture(formats::fontBytes(font3x5()));
+    ASSERT_FALSE(notPng);
+    EXPECT_EQ(notPng.fault().offset, 0u);
+    EXPECT_EQ(notPng.fault().what, "not a PNG: no PNG signature");
+}
+
+TEST(PaletteLevels, SixBitLevelsShowAsEightBitAndComeBackUnchanged) {
+    EXPECT_EQ(formats::eightBitLevel(0), 0);
+    EXPECT_EQ(formats::eightBitLevel(1), 4);
+    EXPECT_EQ(formats::eightBitLevel(32), 130);
+    EXPECT_EQ(formats::eightBitLevel(63), 255);
+    for (int v = 0; v <= 63; ++v)
+        EXPECT_EQ(formats::sixBitLevel(formats::eightBitLevel(std::uint8_t(v))), v) << v;
+    // Between two levels the nearer is taken: 127 stands at 31.4 of 63, 128 at 31.6.
+    EXPECT_EQ(formats::sixBitLevel(127), 31);
+    EXPECT_EQ(formats::sixBitLevel(128), 32);
+    EXPECT_EQ(formats::sixBitLevel(255), 63);
 }
 
 // ---- Broken files -------------------------------------------------------------------------
