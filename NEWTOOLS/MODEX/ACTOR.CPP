@@ -31,6 +31,7 @@ static short ReadShort(std::FILE *File) {
 // instead of exiting (the fuzz build); in the program itself Error never returns. The
 // record is filled only once everything has succeeded.
 void LoadSPR(const char *FileName, signed char NumFrames, signed char AutoInc, SpriteType *Sprite) {
+    LoadingFile = FileName;
     std::FILE *File = std::fopen(FileName, "rb");
     if (File == nullptr) Error("Error Opening Sprite File for read!");
 
@@ -74,6 +75,7 @@ void LoadSPR(const char *FileName, signed char NumFrames, signed char AutoInc, S
     ReadBytes(File, s.Data, Total);
     std::fclose(File);
     *Sprite = s;
+    LoadingFile = nullptr;
 }
 
 // Positions are worked out in int, so X + SizeX and Y + SizeY never wrap.

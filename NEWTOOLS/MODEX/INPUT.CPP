@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 
+const char *LoadingFile = nullptr;
+
 // The largest glyph cell a font may have, in pixels: it keeps every file offset below
 // 32,768 and the font buffer below 64 KB.
 static const long MaxCell = 127;
@@ -36,6 +38,7 @@ static short ReadShort(std::FILE *File) {
 // before anything is allocated or set, and closes the file first, so that nothing leaks
 // when Error unwinds instead of exiting (the fuzz build).
 unsigned char *LoadFont(const char *FileName) {
+    LoadingFile = FileName;
     std::FILE *File = std::fopen(FileName, "rb");
     if (File == nullptr) Error("Error Opening Font File for read!");
 
@@ -100,6 +103,7 @@ unsigned char *LoadFont(const char *FileName) {
         SET_DAC_REGISTER(c, rgb[0], rgb[1], rgb[2]);
     }
     std::fclose(File);
+    LoadingFile = nullptr;
     return Buf;
 }
 

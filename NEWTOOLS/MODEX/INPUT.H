@@ -32,6 +32,9 @@ void Flush(void);
 int Read(void);
 // Returns to text mode, prints Message as it stands and ends the program with status 255.
 [[noreturn]] void Error(const char *Message);
+// The file LoadSPR or LoadFont is reading, null between loads: when Error ends the program
+// during a load, the program's exit routines can still name the file.
+extern const char *LoadingFile;
 
 #ifdef RUX_FUZZ_BUILD
 // In the fuzz build the final exit of Error unwinds as this exception instead.

@@ -2,6 +2,7 @@
 // opaque copy, frame selection, and LoadSPR on good, short and bad sprite files (the bad
 // ones end the helper process with the loader's message).
 #include "ACTOR.H"
+#include "INPUT.H"
 #include "toolkit_support.h"
 
 #include <formats/sprite.h>
@@ -232,6 +233,7 @@ TEST(LoadSPR, ReadsTheRequestedFramesOfALongerFile) {
     EXPECT_EQ(s.CurFrame, 0);
     EXPECT_EQ(s.NumFrames, 2);
     EXPECT_EQ(s.AutoInc, -7);
+    EXPECT_EQ(LoadingFile, nullptr) << "a load that succeeds leaves no file named";
     ASSERT_NE(s.Data, nullptr);
     ASSERT_NE(s.ClipData, nullptr);
     EXPECT_NE(s.Data, s.ClipData);
@@ -354,7 +356,7 @@ TEST_P(LoadFails, EndsWithTheMessage) {
     toolkit_test::HelperRun r = RunHelper(args);
     EXPECT_EQ(r.out, c.message);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.err, "atexit text-mode=1\n");
+    EXPECT_EQ(r.err, "atexit text-mode=1 loading=" + path + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadFails, testing::ValuesIn(kLoadFailures),

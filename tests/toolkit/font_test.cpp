@@ -244,7 +244,7 @@ TEST_P(FontRefusal, EndsTheProgramWithTheLoadersMessage) {
     toolkit_test::HelperRun run = RunHelper({"loadfont", path});
     EXPECT_EQ(run.out, r.message);
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.err, "atexit text-mode=1\n");
+    EXPECT_EQ(run.err, "atexit text-mode=1 loading=" + path + "\n");
 }
 
 const std::string kBadHeader = "Invalid Header in Font File!";
@@ -273,7 +273,7 @@ TEST(FontLoad, AllocationFailureIsFatalAndGoodFilesLoadInTheHelper) {
     for (const std::string &path : {good, WriteFixture("longer.fnt", longer)}) {
         toolkit_test::HelperRun ok = RunHelper({"loadfont", path});
         EXPECT_EQ(ok.status, 0) << ok.out;
-        EXPECT_EQ(ok.err, "atexit text-mode=0\n");
+        EXPECT_EQ(ok.err, "atexit text-mode=0 loading=-\n");
     }
     EXPECT_EQ(RunHelper({"loadfont", good}).out, "loaded 8 x 14");
 }

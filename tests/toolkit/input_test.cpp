@@ -24,7 +24,7 @@ TEST_P(ErrorExit, PrintsTheMessageAsItStandsAndExits255) {
     toolkit_test::HelperRun r = toolkit_test::RunHelper({"error", GetParam().text});
     EXPECT_EQ(r.out, GetParam().text);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.err, "atexit text-mode=1\n");
+    EXPECT_EQ(r.err, "atexit text-mode=1 loading=-\n");
 }
 
 // Format directives and backslashes are printed, not interpreted.

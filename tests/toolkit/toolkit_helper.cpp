@@ -1,5 +1,6 @@
 // A program for the toolkit's tests of the paths that end the program. It registers an
-// atexit routine that reports on stderr whether text mode was set, then either calls
+// atexit routine that reports on stderr whether text mode was set and which file a loader
+// was reading ("-" for none), then either calls
 // Error with a message or loads a sprite or font file, optionally failing one array
 // allocation.
 //
@@ -21,7 +22,8 @@ namespace {
 int allocationsLeft = -1; // fail the allocation that brings this to 0; -1: never fail
 
 void ReportAtExit() {
-    std::fprintf(stderr, "atexit text-mode=%d\n", dos::inTextMode() ? 1 : 0);
+    std::fprintf(stderr, "atexit text-mode=%d loading=%s\n", dos::inTextMode() ? 1 : 0,
+                 LoadingFile ? LoadingFile : "-");
 }
 
 } // namespace
