@@ -23,7 +23,9 @@ std::string synopsis(const CLI::App &app) {
     std::string out = app.get_name();
     for (const CLI::Option *o : app.get_options()) {
         if (o == app.get_help_ptr() || o->get_positional()) continue;
-        out += " [" + o->get_name() + " " + o->get_type_name() + "]";
+        // A flag takes no value: "[--flag]".
+        const bool flag = o->get_expected_max() == 0;
+        out += " [" + o->get_name() + (flag ? "" : " " + o->get_type_name()) + "]";
     }
     for (const CLI::Option *o : app.get_options())
         if (o->get_positional()) out += " " + o->get_name();
