@@ -9,7 +9,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libgtest-dev \
             libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev xvfb xdotool \
-            imagemagick sox doxygen
+            imagemagick sox doxygen ffmpeg
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -35,8 +35,15 @@ PREVIEW_EVERY ?= 200
 # One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
 .NOTPARALLEL:
 
+# Without a display there is no window to play in: the show goes to build/ruxintro.mp4.
 run: build
-	cd $(BUILD)/data && ../intro/ruxintro
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    cd $(BUILD)/data && ../intro/ruxintro; \
+	else \
+	    echo "No display: rendering the show to $(BUILD)/ruxintro.mp4"; \
+	    $(BUILD)/tools/ruxrender/ruxrender --data $(BUILD)/data --video $(BUILD)/ruxintro.mp4 && \
+	    echo "The show with its sound is in $(abspath $(BUILD))/ruxintro.mp4"; \
+	fi
 
 test: fuzz-deps build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j4

@@ -1,8 +1,11 @@
 // ruxrender's command line and its output files: help, one line and the usage for each wrong
-// argument, the frames --png-every picks, and the stop at the first file it cannot write.
+// argument, the frames --png-every picks, the stop at the first file it cannot write, and
+// the summary that ends every run.
 #include "runner.h"
 
+#include <algorithm>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -10,17 +13,36 @@ using namespace intro_test;
 using Args = std::vector<std::string>;
 
 const std::string kUsage = "usage: ruxrender [--data DIR] [--key-at N] [--stop-after N] "
-                           "[--trace FILE] [--png-dir DIR] [--png-every K] [--dump-dir DIR] "
-                           "[--dump-from N] [--card KIND] [--fail WHAT] [--sound-log FILE] "
-                           "[--wav FILE]\n";
+                           "[--trace FILE] [--png-dir DIR] [--png-every K] [--png-scale] "
+                           "[--dump-dir DIR] [--dump-from N] [--card KIND] [--fail WHAT] "
+                           "[--sound-log FILE] [--wav FILE] [--video FILE]\n";
+
+// The lines of a run's standard error.
+std::vector<std::string> linesOf(const std::string &text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// A write error told once, first, and the summary line last.
+void expectErrorThenSummary(const std::string &err, const std::string &error) {
+    const auto lines = linesOf(err);
+    ASSERT_GE(lines.size(), 2u) << err;
+    EXPECT_EQ(lines.front(), error);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), error), 1) << err;
+    EXPECT_EQ(lines.back().rfind("ruxrender: ", 0), 0u) << err;
+    EXPECT_NE(lines.back().find(" s of the show, made in "), std::string::npos) << err;
+}
 
 TEST(RuxrenderCommandLine, HelpListsEveryOptionAndExitsZero) {
     fs::path dir = dataCopy("help");
     RunResult r = render(dir, {"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char *option : {"--data DIR", "--key-at N", "--stop-after N", "--trace FILE",
-                               "--png-dir DIR", "--png-every K", "--dump-dir DIR", "--dump-from N",
-                               "--card KIND", "--fail WHAT", "--sound-log FILE", "--wav FILE"})
+    for (const char *option :
+         {"--data DIR", "--key-at N", "--stop-after N", "--trace FILE", "--png-dir DIR",
+          "--png-every K", "--dump-dir DIR", "--dump-from N", "--card KIND", "--fail WHAT",
+          "--sound-log FILE", "--wav FILE", "--png-scale", "--video FILE"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.trace.empty()) << "help runs nothing";
@@ -45,6 +67,8 @@ TEST(RuxrenderCommandLine, AWrongArgumentGivesOneLineNamingItThenTheUsage) {
         {{"--card", "128"},
          R"(--card: "128" is not a card (none, sb, sbpro, pas, pasplus, pas16, sb16, aria, gus, or a type number from -128 to 127))"},
         {{"--fail", "disk"}, R"(--fail: "disk" is not one of alloc, mcp, amp)"},
+        {{"--video", "show.avi"}, R"(--video: "show.avi" does not end in .mp4 or .webm)"},
+        {{"--png-scale", "2"}, R"("2": unexpected argument)"},
     };
     fs::path dir = dataCopy("wrong");
     for (const auto &c : cases) {
@@ -96,7 +120,8 @@ TEST(RuxrenderOutput, TheFirstFrameThatCannotBeWrittenEndsTheRunWithStatusOne) {
         fs::create_directories(out / c.blocked);
         RunResult r = render(dir, {"--stop-after", "10", c.option, out.string()});
         EXPECT_EQ(r.status, 1) << c.blocked;
-        EXPECT_EQ(r.err, "ruxrender: " + (out / c.blocked).string() + ": Is a directory\n");
+        expectErrorThenSummary(r.err,
+                               "ruxrender: " + (out / c.blocked).string() + ": Is a directory");
         EXPECT_EQ(r.trace.size(), static_cast<std::size_t>(c.frame + 1))
             << "the run stops at frame " << c.frame;
     }
@@ -121,7 +146,8 @@ TEST(RuxrenderOutput, ATraceThatCannotBeWrittenIsReportedOnceWithStatusOne) {
         args.insert(args.end(), {"--trace", "/dev/full"});
         RunResult r = render(dir, args);
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.err, "ruxrender: /dev/full: No space left on device\n") << c.name;
+        SCOPED_TRACE(c.name);
+        expectErrorThenSummary(r.err, "ruxrender: /dev/full: No space left on device");
     }
 }
 

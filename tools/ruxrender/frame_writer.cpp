@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -54,14 +55,34 @@ void writeTraceLine(std::FILE *f, const modex::Retrace &r, int pattern, int row)
                  crc32Of(r.page.data(), r.page.size()));
 }
 
-std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r) {
+std::vector<std::uint8_t> pictureOf(const modex::Retrace &r, bool scaled) {
     std::vector<std::uint8_t> rgb(modex::kPageSize * 3);
     modex::toRgb(r.page, r.dac, rgb.data());
+    if (!scaled) return rgb;
+    std::vector<std::uint8_t> big(static_cast<std::size_t>(kScaledWidth) * kScaledHeight * 3);
+    std::uint8_t *out = big.data();
+    for (int y = 0; y < modex::kHeight; ++y) {
+        std::uint8_t *first = out;
+        for (int x = 0; x < modex::kWidth; ++x) {
+            const std::uint8_t *p = &rgb[(static_cast<std::size_t>(y) * modex::kWidth + x) * 3];
+            for (int k = 0; k < kScaleAcross; ++k, out += 3) std::copy(p, p + 3, out);
+        }
+        const std::size_t row = static_cast<std::size_t>(kScaledWidth) * 3;
+        for (int k = 1; k < kScaleDown; ++k, out += row) std::copy(first, first + row, out);
+    }
+    return big;
+}
+
+std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r, bool scaled) {
+    const std::vector<std::uint8_t> rgb = pictureOf(r, scaled);
     std::string path = framePath(dir, r.frame, "png");
     std::FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return WriteError{path, errno};
     errno = 0;
-    const bool ok = formats::writePng(f, modex::kWidth, modex::kHeight, rgb.data());
+    // Unscaled, a pixel is 1.2 times as high as wide: 6 make a unit across, 5 down.
+    const bool ok = scaled ? formats::writePng(f, kScaledWidth, kScaledHeight, rgb.data())
+                           : formats::writePng(f, modex::kWidth, modex::kHeight, rgb.data(),
+                                               formats::PixelsPerUnit{6, 5});
     return closeWritten(f, path, !ok);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ruxrender {
 
@@ -24,8 +25,17 @@ struct WriteError {
     int error;
 };
 
-// DIR/frame_NNNNN.png: the page through the DAC, 320 x 200 RGB.
-std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r);
+// Each pixel of the show as 5 x 6 pixels: 1600 x 1200, the 4:3 of the VGA's monitor.
+inline constexpr int kScaleAcross = 5, kScaleDown = 6;
+inline constexpr int kScaledWidth = modex::kWidth * kScaleAcross;
+inline constexpr int kScaledHeight = modex::kHeight * kScaleDown;
+
+// The page through the DAC as RGB, 320 x 200 or, `scaled`, 1600 x 1200.
+std::vector<std::uint8_t> pictureOf(const modex::Retrace &r, bool scaled);
+
+// DIR/frame_NNNNN.png: the page through the DAC, 320 x 200 RGB with the pixels' 5:6 shape
+// in its pHYs chunk, or, `scaled`, 1600 x 1200 with square pixels.
+std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r, bool scaled);
 // DIR/frame_NNNNN.page and DIR/frame_NNNNN.dac.
 std::optional<WriteError> writeDump(const std::string &dir, const modex::Retrace &r);
 

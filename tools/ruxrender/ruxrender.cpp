@@ -1,8 +1,12 @@
 // ruxrender: runs the intro on the headless host (virtual clock, no window) and records its
-// frames as a trace, PNG pictures or raw dumps, and its sound as a WAV file. The sound card
-// is simulated: whichever card --card names, failing where --fail says.
+// frames as a trace, PNG pictures, raw dumps or a video, and its sound as a WAV file. The
+// sound card is simulated: whichever card --card names, failing where --fail says.
 #include "frame_writer.h"
+#include "notices.h"
+#include "progress.h"
+#include "video.h"
 
+#include <INPUT.H>
 #include <RUXINTRO.H>
 #include <args/args.h>
 #include <dos/dos.h>
@@ -13,11 +17,13 @@
 #include <sound/control.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -33,8 +39,9 @@ constexpr unsigned short kSpace = 0x3920;
 struct Options {
     std::string data = ".";
     std::optional<std::int64_t> keyAt, stopAfter;
-    std::string trace, pngDir, dumpDir, soundLog, wav;
+    std::string trace, pngDir, dumpDir, soundLog, wav, video;
     std::int64_t pngEvery = 1, dumpFrom = 0;
+    bool pngScale = false;
     std::optional<int> card = 6; // the host's own card, a Sound Blaster 16 ASP
     std::vector<std::string> fail;
 };
@@ -75,9 +82,9 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
                  "ruxrender");
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.get_formatter()->column_width(20);
-    app.footer("Exit status: the intro's own (0, or 255 after a fatal error); 1 when a frame\n"
-               "or the trace cannot be written; 2 for a wrong option or an output path or\n"
-               "data folder that cannot be used.");
+    app.footer("Exit status: the intro's own (0, or 255 after a fatal error); 1 when a frame,\n"
+               "the trace, the sound or the video cannot be written or ffmpeg is missing; 2 for\n"
+               "a wrong option or an output path or data folder that cannot be used.");
     std::int64_t keyAt = 0, stopAfter = 0;
     app.add_option("--data", o.data, "the folder of data files (default: the current one)")
         ->type_name("DIR");
@@ -97,6 +104,9 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
     app.add_option("--png-every", o.pngEvery, "the K of --png-dir (default: 1, every frame)")
         ->type_name("K")
         ->transform(args::wholeNumber(1));
+    app.add_flag("--png-scale", o.pngScale,
+                 "PNGs at 1600 x 1200, each pixel 5 x 6 (default: 320 x 200 with the pixels' "
+                 "shape in the file)");
     app.add_option("--dump-dir", o.dumpDir,
                    "write each frame's page and DAC as DIR/frame_NNNNN.page and .dac")
         ->type_name("DIR");
@@ -124,6 +134,16 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
         ->type_name("FILE");
     app.add_option("--wav", o.wav, "the mixed sound, from time 0 of the virtual clock")
         ->type_name("FILE");
+    app.add_option("--video", o.video,
+                   "the show with its sound as FILE.mp4 or FILE.webm, 1600 x 1200 at 70.086 "
+                   "frames a second, made by ffmpeg")
+        ->type_name("FILE")
+        ->check(CLI::Validator(
+            [](std::string &s) -> std::string {
+                return ruxrender::isVideoName(s) ? ""
+                                                 : "\"" + s + "\" does not end in .mp4 or .webm";
+            },
+            "", "video file"));
     if (auto status = args::parse(app, argc, argv)) return status;
     if (*keyOpt) o.keyAt = keyAt;
     if (*stopOpt) o.stopAfter = stopAfter;
@@ -149,6 +169,7 @@ bool prepareDir(const char *option, std::string &dir) {
 std::FILE *g_trace = nullptr;
 std::string g_tracePath;
 std::FILE *g_soundLog = nullptr;
+std::string g_soundLogPath;
 
 // The mixed sound as it is made, into the WAV file; the first write pads the time before the
 // output opened with silence. A write that fails is reported at the next retrace, outside
@@ -160,8 +181,25 @@ struct WavOut {
     int error = 0;
 } g_wav;
 
+// The video, and whether its failure has been told already.
+std::unique_ptr<ruxrender::VideoWriter> g_video;
+std::string g_videoPath;
+bool g_videoReported = false;
+
+// What the summary tells: where the run got to and what it wrote.
+struct RunRecord {
+    bool started = false;  // the show has been started
+    bool finished = false; // ruxrender ended it, not the intro's fatal exit
+    ruxrender::RunPoint last{0, 0, -1, -1};
+    std::chrono::steady_clock::time_point began;
+    std::int64_t pngs = 0, dumps = 0;
+    std::string pngDir, dumpDir;
+    std::unique_ptr<ruxrender::Progress> progress;
+} g_run;
+
 void takeSound(const host::CapturedAudio &audio, const void *data, std::size_t bytes) {
-    if (g_wav.error) return;
+    if (g_video) g_video->sound(audio.format(), audio.openedAt(), data, bytes);
+    if (g_wav.path.empty() || g_wav.error) return;
     const host::AudioFormat &f = audio.format();
     if (!g_wav.started) {
         g_wav.started = true;
@@ -182,8 +220,13 @@ void takeSound(const host::CapturedAudio &audio, const void *data, std::size_t b
     if (!g_wav.error && !g_wav.writer.append({p, bytes})) g_wav.error = errno ? errno : EIO;
 }
 
+void say(const std::string &line) {
+    if (g_run.progress) g_run.progress->clear();
+    std::fprintf(stderr, "ruxrender: %s\n", line.c_str());
+}
+
 void reportWriteError(const std::string &path, int error) {
-    std::fprintf(stderr, "ruxrender: %s: %s\n", path.c_str(), std::strerror(error));
+    say(path + ": " + std::strerror(error));
 }
 
 // Closes the trace; false, after saying so, when what was left in its buffer could not be
@@ -194,6 +237,7 @@ bool closeTrace() {
     const bool ok = std::fclose(g_trace) == 0;
     g_trace = nullptr;
     if (!ok) reportWriteError(g_tracePath, errno ? errno : EIO);
+    if (!ok) g_tracePath.clear();
     return ok;
 }
 
@@ -207,12 +251,56 @@ bool closeSound() {
     if (!g_wav.writer.finish() && !g_wav.error) g_wav.error = errno ? errno : EIO;
     if (g_wav.error) reportWriteError(g_wav.path, g_wav.error);
     const bool ok = !g_wav.error;
+    if (!ok) g_wav.path.clear();
     g_wav.error = 0;
     return ok;
 }
 
+// Ends the video and waits for ffmpeg; false, after saying so, when the file is not complete.
+bool closeVideo() {
+    if (!g_video) return true;
+    const std::optional<std::string> problem = g_video->finish();
+    if (problem && !g_videoReported) say(g_videoPath + ": " + *problem);
+    g_videoReported = g_videoReported || problem.has_value();
+    return !problem;
+}
+
+// The files the run has written whole, for the summary.
+std::vector<std::string> writtenFiles() {
+    std::vector<std::string> out;
+    if (g_run.pngs) out.push_back(std::to_string(g_run.pngs) + " PNGs in " + g_run.pngDir);
+    if (g_run.dumps)
+        out.push_back(std::to_string(g_run.dumps) + " page and DAC dumps in " + g_run.dumpDir);
+    for (const std::string *path : {&g_tracePath, &g_soundLogPath, &g_wav.path})
+        if (!path->empty() && fs::exists(*path)) out.push_back(*path);
+    if (g_video && !g_videoReported) out.push_back(g_videoPath);
+    return out;
+}
+
+// The end of every run that started the show, whatever ended it: the output files closed,
+// the file named when the toolkit's fatal exit came during a load, and the summary. Runs
+// after the sound kit's own shut-down routines, registered later, so the sound is complete.
+void endRun() {
+    // The intro's fatal exits print their message without a line break: on a terminal what
+    // follows starts on a line of its own.
+    if (!g_run.finished && isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+    bool ok = closeSound();
+    ok = closeVideo() && ok;
+    ok = closeTrace() && ok;
+    if (LoadingFile) say(ruxrender::failedLoadLine(LoadingFile, fs::current_path().string()));
+    if (g_run.started) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - g_run.began).count();
+        say(ruxrender::summaryLine(g_run.last, wall, writtenFiles()));
+    }
+    if (ok) return;
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+// Ends the run from ruxrender's side, not through one of the intro's fatal exits.
 [[noreturn]] void finish(int status) {
-    if (!closeTrace()) status = 1;
+    g_run.finished = true;
     std::fflush(stdout);
     std::exit(status);
 }
@@ -230,7 +318,48 @@ void writeTrace(const modex::Retrace &r) {
     const int error = errno ? errno : EIO;
     std::fclose(g_trace); // its failure is the one already seen
     g_trace = nullptr;
-    failWrite({g_tracePath, error});
+    const std::string path = g_tracePath;
+    g_tracePath.clear();
+    failWrite({path, error});
+}
+
+// Opens the output files named on the command line; false, after saying which and why, when
+// one cannot be used.
+bool openOutputs(Options &o) {
+    if (!prepareDir("--png-dir", o.pngDir) || !prepareDir("--dump-dir", o.dumpDir)) return false;
+    auto open = [](const char *option, const std::string &path, std::FILE *&f) {
+        if (path.empty() || (f = std::fopen(path.c_str(), "w"))) return true;
+        std::fprintf(stderr, "ruxrender: %s: %s: %s\n", option, path.c_str(), std::strerror(errno));
+        return false;
+    };
+    if (!open("--trace", o.trace, g_trace) || !open("--sound-log", o.soundLog, g_soundLog))
+        return false;
+    // The video file is made now, so a path that cannot be written is told before the run;
+    // ffmpeg writes over it.
+    std::FILE *video = nullptr;
+    if (!open("--video", o.video, video)) return false;
+    if (video) std::fclose(video);
+    // Named from where ruxrender was started, before it enters --data.
+    for (std::string *path : {&o.trace, &o.soundLog, &o.wav, &o.video})
+        if (!path->empty()) *path = fs::absolute(*path).string();
+    g_tracePath = o.trace;
+    g_soundLogPath = o.soundLog;
+    if (g_soundLog) sound::setCallLog(g_soundLog);
+    return true;
+}
+
+// Starts ffmpeg's side of --video; false, after saying so, when there is no ffmpeg.
+bool prepareVideo(const Options &o) {
+    if (o.video.empty()) return true;
+    const std::optional<std::string> ffmpeg = ruxrender::findFfmpeg();
+    if (!ffmpeg) {
+        std::fprintf(stderr, "ruxrender: --video needs ffmpeg, and there is none on the PATH "
+                             "(on Debian: apt-get install ffmpeg)\n");
+        return false;
+    }
+    g_videoPath = o.video;
+    g_video = std::make_unique<ruxrender::VideoWriter>(*ffmpeg, o.video);
+    return true;
 }
 
 } // namespace
@@ -238,45 +367,29 @@ void writeTrace(const modex::Retrace &r) {
 int main(int argc, char **argv) {
     Options o;
     if (auto status = parseOptions(o, argc, argv)) return *status;
-    if (!prepareDir("--png-dir", o.pngDir) || !prepareDir("--dump-dir", o.dumpDir)) return 2;
-    if (!o.trace.empty() && !(g_trace = std::fopen(o.trace.c_str(), "w"))) {
-        std::fprintf(stderr, "ruxrender: --trace: %s: %s\n", o.trace.c_str(), std::strerror(errno));
-        return 2;
+    if (!o.video.empty() && !ruxrender::findFfmpeg()) {
+        prepareVideo(o); // says why
+        return 1;
     }
-    g_tracePath = o.trace;
-    if (!o.soundLog.empty()) {
-        if (!(g_soundLog = std::fopen(o.soundLog.c_str(), "w"))) {
-            std::fprintf(stderr, "ruxrender: --sound-log: %s: %s\n", o.soundLog.c_str(),
-                         std::strerror(errno));
-            return 2;
-        }
-        sound::setCallLog(g_soundLog);
-    }
-    // Named from where ruxrender was started, like the other output files.
-    if (!o.wav.empty()) o.wav = fs::absolute(o.wav).string();
+    if (!openOutputs(o)) return 2;
     if (chdir(o.data.c_str()) != 0) {
         std::fprintf(stderr, "ruxrender: --data: %s: %s\n", o.data.c_str(), std::strerror(errno));
         return 2;
     }
-    // The toolkit's fatal error leaves through exit(255): the trace is still closed and its
-    // last writes checked.
-    // Also after the sound kit's own shut-down routines, registered later, have run: the WAV
-    // and the log are complete only then.
-    std::atexit([] {
-        const bool sound = closeSound();
-        if (closeTrace() && sound) return;
-        std::fflush(stdout);
-        std::_Exit(1);
-    });
+    for (const std::string &w : ruxrender::dataWarnings(fs::current_path().string()))
+        std::fprintf(stderr, "ruxrender: %s\n", w.c_str());
+    if (!prepareVideo(o)) return 1;
+    // The toolkit's fatal error leaves through exit(255): the output files are still closed
+    // and their last writes checked.
+    std::atexit(endRun);
     if (g_trace) ruxrender::writeTraceHeader(g_trace);
 
     auto machine = std::make_unique<host::HeadlessHost>();
     host::CapturedAudio &audio = machine->capturedAudio();
     host::install(std::move(machine));
-    if (!o.wav.empty()) {
-        g_wav.path = o.wav;
+    g_wav.path = o.wav;
+    if (!o.wav.empty() || g_video)
         audio.setConsumer([&audio](const void *d, std::size_t n) { takeSound(audio, d, n); });
-    }
     sound::simulateCard(o.card);
     for (const std::string &f : o.fail) {
         if (f == "alloc") dos::failAllocations(true);
@@ -284,22 +397,42 @@ int main(int argc, char **argv) {
         if (f == "amp") sound::failPlayerStart(true);
     }
 
+    g_run.pngDir = o.pngDir;
+    g_run.dumpDir = o.dumpDir;
+    g_run.progress =
+        std::make_unique<ruxrender::Progress>(ruxrender::RunEnd{o.stopAfter, o.keyAt, kFrameLimit});
     modex::addRetraceObserver([&o](const modex::Retrace &r) {
+        g_run.last = {r.frame + 1, r.time, ampGetPattern(), ampGetRow()};
         if (g_trace) writeTrace(r);
-        if (!o.pngDir.empty() && r.frame % o.pngEvery == 0)
-            if (auto e = ruxrender::writePng(o.pngDir, r)) failWrite(*e);
-        if (!o.dumpDir.empty() && r.frame >= o.dumpFrom)
+        if (!o.pngDir.empty() && r.frame % o.pngEvery == 0) {
+            if (auto e = ruxrender::writePng(o.pngDir, r, o.pngScale)) failWrite(*e);
+            ++g_run.pngs;
+        }
+        if (!o.dumpDir.empty() && r.frame >= o.dumpFrom) {
             if (auto e = ruxrender::writeDump(o.dumpDir, r)) failWrite(*e);
+            ++g_run.dumps;
+        }
+        if (g_video) {
+            g_video->frame(r);
+            const std::string problem = g_video->error();
+            if (!problem.empty()) {
+                g_videoReported = true;
+                say(g_videoPath + ": " + problem);
+                finish(1);
+            }
+        }
         if (g_wav.error) finish(1);
+        g_run.progress->update(g_run.last);
         // Key test N of the frame loop comes right after retrace N.
         if (o.keyAt && *o.keyAt == r.frame) dos::pushKey(kSpace);
         if (o.stopAfter && r.frame + 1 >= *o.stopAfter) finish(0);
         if (!o.stopAfter && r.frame + 1 >= kFrameLimit) {
-            std::fprintf(stderr, "ruxrender: stopped after %lld frames; the show did not end\n",
-                         static_cast<long long>(kFrameLimit));
+            say("stopped after " + std::to_string(kFrameLimit) + " frames; the show did not end");
             finish(0);
         }
     });
+    g_run.began = std::chrono::steady_clock::now();
+    g_run.started = true;
     int status = RuxMain();
     finish(status);
 }

@@ -1,0 +1,349 @@
+// What ruxrender tells and writes beyond its traces: the warnings about the palette and the
+// music, the line that names a file the intro could not load, the summary, the 1600 x 1200
+// PNGs and the pixel shape of the small ones, and the video read back by ffprobe.
+#include "runner.h"
+
+#include <formats/file.h>
+#include <formats/png.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace intro_test;
+
+constexpr double kPeriod = 800.0 * 449.0 / 25175000.0; // one retrace, in seconds
+
+std::vector<std::string> linesOf(const std::string &text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// The program `name` on the PATH, or "" when there is none.
+std::string onPath(const std::string &name) {
+    const char *path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+formats::PngPicture pngOf(const fs::path &path) {
+    const auto bytes = formats::readFile(path.string());
+    EXPECT_TRUE(bytes) << path;
+    auto read = formats::readPngPicture(bytes ? *bytes : std::vector<std::uint8_t>{});
+    EXPECT_TRUE(read) << path << ": " << read.fault().what;
+    return read ? read.value() : formats::PngPicture{};
+}
+
+TEST(RuxrenderSummary, EveryRunEndsWithFramesSecondsAndTheFilesWritten) {
+    fs::path dir = dataCopy("summary");
+    const fs::path wav = dir / "out.wav";
+    RunResult r = render(dir, {"--stop-after", "10", "--png-dir", (dir / "png").string(),
+                               "--png-every", "5", "--wav", wav.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = linesOf(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    const std::string &summary = lines[0];
+    EXPECT_EQ(summary.rfind("ruxrender: 10 frames, 0.14 s of the show, made in ", 0), 0u)
+        << summary;
+    const std::string files = "; written: 2 PNGs in " + (dir / "png").string() + ", " +
+                              (dir / "trace.tsv").string() + ", " + wav.string();
+    ASSERT_GE(summary.size(), files.size());
+    EXPECT_EQ(summary.substr(summary.size() - files.size()), files);
+
+    // A run that the toolkit's fatal exit ends still has its summary.
+    fs::remove(dir / "prod.spr");
+    r = render(dir, {});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(linesOf(r.err).back().rfind("ruxrender: 1 frame, 0.01 s of the show, made in ", 0),
+              0u)
+        << r.err;
+}
+
+struct Warning {
+    const char *name;
+    void (*spoil)(const fs::path &dir);
+    std::string line; // the warning, with DIR for the data folder
+};
+
+void PrintTo(const Warning &w, std::ostream *os) {
+    *os << w.name;
+}
+
+std::string withDir(std::string text, const fs::path &dir) {
+    for (std::size_t at; (at = text.find("DIR")) != std::string::npos;)
+        text.replace(at, 3, dir.string());
+    return text;
+}
+
+class RuxrenderWarning : public testing::TestWithParam<Warning> {};
+
+TEST_P(RuxrenderWarning, SaysWhatTheRunWillLackAndRunsOn) {
+    const Warning &w = GetParam();
+    fs::path dir = dataCopy("data");
+    w.spoil(dir);
+    RunResult r = render(dir, {"--stop-after", "5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const auto lines = linesOf(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], withDir(w.line, fs::canonical(dir)));
+    EXPECT_EQ(r.trace.size(), 5u);
+}
+
+const std::string kSilent = ": the show runs without music and stays at the quotation until a key";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RuxrenderWarning,
+    testing::Values(
+        Warning{"NoPalette", [](const fs::path &d) { fs::remove(d / "intro2.pal"); },
+                "ruxrender: warning: no intro2.pal in DIR: the colours it would set stay black"},
+        Warning{"UnterminatedPalette",
+                [](const fs::path &d) { fs::resize_file(d / "intro2.pal", 30); },
+                "ruxrender: warning: DIR/intro2.pal has no terminating record: its colours are "
+                "read to its end"},
+        Warning{"NoMusic", [](const fs::path &d) { fs::remove(d / "ruxintro.amf"); },
+                "ruxrender: warning: no ruxintro.amf in DIR" + kSilent},
+        Warning{"RefusedMusic",
+                [](const fs::path &d) {
+                    auto bytes = *formats::readFile((d / "ruxintro.amf").string());
+                    bytes[3] = 7; // a version the reader does not take
+                    formats::writeFile((d / "ruxintro.amf").string(), bytes);
+                },
+                "ruxrender: warning: DIR/ruxintro.amf is refused by the music reader "
+                "(moduleError -3)" +
+                    kSilent}),
+    [](const testing::TestParamInfo<Warning> &i) { return std::string(i.param.name); });
+
+TEST(RuxrenderWarnings, AGoodFolderOrAPaletteWithOtherFaultsGetsNone) {
+    fs::path dir = dataCopy("data");
+    RunResult r = render(dir, {"--stop-after", "5"});
+    EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+    // A level above 63 is no missing end: the check tells it.
+    auto palette = *formats::readFile((dir / "intro2.pal").string());
+    palette[4] = 64;
+    formats::writeFile((dir / "intro2.pal").string(), palette);
+    r = render(dir, {"--stop-after", "5"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+}
+
+TEST(RuxrenderFatalExit, NamesTheFileTheIntroCouldNotLoadAndTheCheckThatTells) {
+    const struct {
+        const char *file;
+        bool remove;
+        const char *message;
+    } cases[] = {
+        {"sky.spr", true, "Error Opening Sprite File for read!"},
+        {"harto.spr", false, "Invalid Header in Sprite File!"},
+    };
+    for (const auto &c : cases) {
+        fs::path dir = dataCopy(c.file);
+        if (c.remove)
+            fs::remove(dir / c.file);
+        else
+            formats::writeFile((dir / c.file).string(), std::vector<std::uint8_t>{'P', 'E', 'L'});
+        RunResult r = render(dir, {});
+        EXPECT_EQ(r.status, 255) << c.file;
+        EXPECT_EQ(r.out, c.message);
+        const std::string folder = fs::canonical(dir).string();
+        const auto lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 2u) << r.err;
+        EXPECT_EQ(lines[0], "ruxrender: could not load " + std::string(c.file) + " from " + folder +
+                                "; \"ruxtool check " + folder + "\" tells what is wrong");
+    }
+    // The sound start-up's fatal exit comes after every file has loaded: no file is named.
+    fs::path dir = dataCopy("nocard");
+    RunResult r = render(dir, {"--card", "none"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "Couldn't find sound card\n\rAborting Intro...");
+    EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+}
+
+TEST(RuxrenderPngs, ScaledPngsAre1600By1200AndSmallOnesRecordThePixelShape) {
+    fs::path dir = dataCopy("scale");
+    RunResult small = render(
+        dir, {"--stop-after", "200", "--png-every", "199", "--png-dir", (dir / "small").string()});
+    RunResult big = render(dir, {"--stop-after", "200", "--png-every", "199", "--png-dir",
+                                 (dir / "big").string(), "--png-scale"});
+    ASSERT_EQ(small.status, 0) << small.err;
+    ASSERT_EQ(big.status, 0) << big.err;
+    const formats::PngPicture s = pngOf(dir / "small" / "frame_00199.png");
+    const formats::PngPicture b = pngOf(dir / "big" / "frame_00199.png");
+    ASSERT_EQ(s.image.width, 320);
+    ASSERT_EQ(s.image.height, 200);
+    ASSERT_TRUE(s.ppu);
+    EXPECT_EQ(s.ppu->across, 6u);
+    EXPECT_EQ(s.ppu->down, 5u);
+    ASSERT_EQ(b.image.width, 1600);
+    ASSERT_EQ(b.image.height, 1200);
+    EXPECT_FALSE(b.ppu) << "the big pixels are square";
+    // Every pixel of the show is a block 5 wide and 6 high.
+    std::size_t wrong = 0;
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            for (int k = 0; k < 4; ++k)
+                wrong +=
+                    b.rgba[(std::size_t(y) * 1600 + std::size_t(x)) * 4 + std::size_t(k)] !=
+                    s.rgba[(std::size_t(y / 6) * 320 + std::size_t(x / 5)) * 4 + std::size_t(k)];
+    EXPECT_EQ(wrong, 0u);
+}
+
+// ---- The video --------------------------------------------------------------------------
+
+using Json = nlohmann::json;
+
+Json probe(const fs::path &video) {
+    const auto r = testsupport::runProgram(
+        onPath("ffprobe"), {"-v", "error", "-count_frames", "-show_entries",
+                            "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,"
+                            "channels,nb_read_frames:format=duration",
+                            "-of", "json", video.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return Json::parse(r.out.empty() ? "{}" : r.out);
+}
+
+double rational(const std::string &s) {
+    const auto slash = s.find('/');
+    return std::stod(s.substr(0, slash)) / std::stod(s.substr(slash + 1));
+}
+
+// Frame `n` of `video` decoded, as RGBA.
+formats::PngPicture videoFrame(const fs::path &video, int n, const fs::path &png) {
+    const auto r =
+        testsupport::runProgram(onPath("ffmpeg"), {"-v", "error", "-y", "-i", video.string(), "-vf",
+                                                   "select=eq(n\\," + std::to_string(n) + ")",
+                                                   "-frames:v", "1", png.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return pngOf(png);
+}
+
+// The sound of `file` (a video or a WAV) decoded to 48 kHz mono.
+std::vector<std::int16_t> decodedSound(const fs::path &file, const fs::path &raw) {
+    const auto r = testsupport::runProgram(onPath("ffmpeg"),
+                                           {"-v", "error", "-y", "-i", file.string(), "-vn", "-ac",
+                                            "1", "-ar", "48000", "-f", "s16le", raw.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto bytes = readFile(raw);
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return out;
+}
+
+// Seconds to the first sample louder than a thirtieth of full scale: the music's first note.
+double onset(const std::vector<std::int16_t> &sound) {
+    const auto loud = std::find_if(sound.begin(), sound.end(),
+                                   [](std::int16_t v) { return std::abs(int(v)) > 1000; });
+    return double(loud - sound.begin()) / 48000;
+}
+
+// The mean difference of two RGBA pictures of one size, in eight-bit levels.
+double meanDifference(const formats::PngPicture &a, const formats::PngPicture &b) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 255;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i)
+        if (i % 4 != 3) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return sum / double(a.rgba.size() / 4 * 3);
+}
+
+struct VideoCase {
+    const char *file, *videoCodec, *audioCodec;
+    int keyAt;
+};
+
+void PrintTo(const VideoCase &c, std::ostream *os) {
+    *os << c.file;
+}
+
+class RuxrenderVideo : public testing::TestWithParam<VideoCase> {
+  protected:
+    void SetUp() override {
+        if (onPath("ffmpeg").empty() || onPath("ffprobe").empty())
+            GTEST_SKIP() << "ffmpeg and ffprobe are not installed: no video is made or read";
+    }
+};
+
+TEST_P(RuxrenderVideo, HasThePictureAndTheSoundInStepAtTheVgasRate) {
+    const VideoCase &c = GetParam();
+    fs::path dir = dataCopy("video");
+    const fs::path video = dir / c.file;
+    const fs::path wav = dir / "show.wav";
+    RunResult r = render(dir, {"--key-at", std::to_string(c.keyAt), "--video", video.string(),
+                               "--wav", wav.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(linesOf(r.err).back().find(video.string()), std::string::npos) << r.err;
+
+    const Json info = probe(video);
+    ASSERT_TRUE(info.contains("streams")) << info.dump();
+    Json picture, sound;
+    for (const Json &s : info["streams"]) (s["codec_type"] == "video" ? picture : sound) = s;
+    ASSERT_FALSE(picture.is_null()) << info.dump();
+    ASSERT_FALSE(sound.is_null()) << "no sound stream: " << info.dump();
+    EXPECT_EQ(picture["codec_name"], c.videoCodec);
+    EXPECT_EQ(picture["width"], 1600);
+    EXPECT_EQ(picture["height"], 1200);
+    EXPECT_NEAR(rational(picture["r_frame_rate"]), 25175000.0 / (800 * 449), 1e-3);
+    EXPECT_EQ(sound["codec_name"], c.audioCodec);
+    EXPECT_EQ(sound["channels"], 2);
+    // One frame a retrace, after the black one that stands for the time before the first.
+    const std::size_t frames = r.trace.size();
+    EXPECT_EQ(std::stoul(picture["nb_read_frames"].get<std::string>()), frames + 1);
+    EXPECT_NEAR(std::stod(info["format"]["duration"].get<std::string>()), (frames + 1) * kPeriod,
+                2 * kPeriod);
+
+    // The sound starts where the WAV's does, which starts at time 0 of the retraces, and
+    // lasts as long.
+    const auto inVideo = decodedSound(video, dir / "video.raw");
+    const auto inWav = decodedSound(wav, dir / "wav.raw");
+    ASSERT_FALSE(inVideo.empty());
+    EXPECT_NEAR(onset(inVideo), onset(inWav), 0.002);
+    EXPECT_GT(onset(inWav), 0.01) << "the music starts after the sound start-up";
+    EXPECT_NEAR(double(inVideo.size()) / 48000, double(inWav.size()) / 48000, 0.025);
+    EXPECT_NEAR(double(inVideo.size()) / 48000, (frames + 1) * kPeriod, 2 * kPeriod);
+
+    // Video frame k + 1 is retrace k: frames 0 and 1 are black (the picture before the first
+    // retrace, and page 1 still empty at it), frame 2 the first picture of the show.
+    // The runs are alike: a run of two retraces has the same pictures.
+    RunResult pngs =
+        render(dir, {"--stop-after", "2", "--png-dir", (dir / "png").string(), "--png-scale"});
+    ASSERT_EQ(pngs.status, 0) << pngs.err;
+    const formats::PngPicture first = videoFrame(video, 2, dir / "v2.png");
+    const formats::PngPicture shown = pngOf(dir / "png" / "frame_00001.png");
+    const formats::PngPicture black = videoFrame(video, 1, dir / "v1.png");
+    EXPECT_LT(meanDifference(first, shown), 4) << "video frame 2 is not retrace 1";
+    EXPECT_GT(meanDifference(black, shown), 20) << "video frame 1 shows the show already";
+    EXPECT_LT(meanDifference(videoFrame(video, 0, dir / "v0.png"), black), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RuxrenderVideo,
+                         testing::Values(VideoCase{"show.mp4", "h264", "aac", 140},
+                                         VideoCase{"show.webm", "vp9", "opus", 20}),
+                         [](const testing::TestParamInfo<VideoCase> &i) {
+                             return std::string(i.param.file).substr(5);
+                         });
+
+TEST(RuxrenderVideoOption, WithoutFfmpegSaysSoAndEndsWithStatusOne) {
+    fs::path dir = dataCopy("noffmpeg");
+    const auto r = testsupport::runProgram("/usr/bin/env",
+                                           {"PATH=" + dir.string(), RUXRENDER_PATH, "--data",
+                                            dir.string(), "--video", (dir / "show.mp4").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ruxrender: --video needs ffmpeg, and there is none on the PATH (on Debian: "
+                     "apt-get install ffmpeg)\n");
+}
+
+} // namespace
