@@ -1,14 +1,19 @@
 // ruxintro: the intro in a window. It reads its data files from the current folder, as the
-// original did, and takes no arguments. An installed ruxintro started from a folder that
-// holds none of them reads the ones installed beside it instead.
+// original did, and takes no arguments: --help alone is answered, anything else is ignored.
+// An installed ruxintro started from a folder that holds none of them reads the ones
+// installed beside it instead.
 #include "RUXINTRO.H"
 
+#include <INPUT.H>
 #include <host/sdl/sdl_host.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +21,26 @@ namespace {
 const char *const kDataFiles[] = {"intro2.pal", "sky.spr",     "iwater.spr",  "prod.spr",
                                   "gameby.spr", "artby.spr",   "musicby.spr", "harto.spr",
                                   "vorlan.spr", "ruxintro.amf"};
+
+const char kHelp[] =
+    "ruxintro: the animated title intro of RUXINTRO, in a window, with its music.\n"
+    "\n"
+    "Files: read from the current folder: intro2.pal (the palette), sky.spr, iwater.spr,\n"
+    "prod.spr, gameby.spr, artby.spr, musicby.spr, harto.spr and vorlan.spr (the pictures)\n"
+    "and ruxintro.amf (the music); an installed ruxintro started from a folder with none of\n"
+    "them reads the ones installed beside it. \"ruxtool check FOLDER\" tells what is wrong\n"
+    "with them.\n"
+    "\n"
+    "Keys: any key ends the show (the picture and the music fade out); Alt+Enter switches\n"
+    "between the window and fullscreen; closing the window counts as Esc.\n"
+    "\n"
+    "Environment:\n"
+    "  ULTRASND=port,dma,dma2,irq,irq2  the music plays as on a Gravis Ultrasound\n"
+    "  RUXINTRO_MIXRATE=N               mix the music at N Hz instead of 13000\n"
+    "  RUXINTRO_VSYNC=1                 present frames with the display's vsync\n"
+    "  SDL_AUDIODRIVER=dummy            run without a sound device\n"
+    "\n"
+    "The intro takes no other arguments and ignores any it is given.\n";
 
 // Makes the installed data folder (RUX_INSTALLED_DATA, relative to the program's own folder)
 // the current one when the current folder holds none of the intro's files and that folder
@@ -31,10 +56,32 @@ void UseInstalledData() {
     if (fs::is_directory(installed, ec)) fs::current_path(installed, ec);
 }
 
+// Runs at exit: when the toolkit's fatal exit came during a load, names the file and its
+// folder on standard error. The toolkit's message ends without a line break, so on a
+// terminal the line starts on a line of its own.
+void NameFailedFile() {
+    if (LoadingFile == nullptr) return;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(LoadingFile, ec);
+    const std::string folder = full.parent_path().string();
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "%sruxintro: could not load %s from %s; \"ruxtool check %s\" tells what is "
+                 "wrong\n",
+                 isatty(STDERR_FILENO) ? "\n" : "", full.filename().c_str(), folder.c_str(),
+                 folder.c_str());
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    for (int i = 1; i < argc; i++)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
     UseInstalledData();
+    std::atexit(NameFailedFile);
     std::string reason;
     auto window = host::sdl::open(reason);
     if (!window) {

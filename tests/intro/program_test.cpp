@@ -1,0 +1,46 @@
+// ruxintro's command line: --help tells what the program is, where it reads its files, its
+// keys and its environment, and any other argument is ignored.
+#include <support/process.h>
+#include <support/scratch.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(RuxintroHelp, TellsTheFilesTheKeysAndTheEnvironmentAndExitsZero) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"extra", "--help"}}) {
+        const auto r = testsupport::runProgram(RUXINTRO_PATH, args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        for (const char *word :
+             {"current folder", "intro2.pal", "sky.spr", "iwater.spr", "prod.spr", "gameby.spr",
+              "artby.spr", "musicby.spr", "harto.spr", "vorlan.spr", "ruxintro.amf",
+              "ruxtool check", "Keys: any key ends the show", "Alt+Enter",
+              "ULTRASND=", "RUXINTRO_MIXRATE=", "RUXINTRO_VSYNC=", "SDL_AUDIODRIVER="})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word << " in\n" << r.out;
+    }
+}
+
+TEST(RuxintroHelp, AnyOtherArgumentIsIgnored) {
+    // With SDL's invisible video driver the program stops at once, the same way each time.
+    auto run = [](std::vector<std::string> args) {
+        args.insert(args.begin(),
+                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", RUXINTRO_PATH});
+        return testsupport::runProgram("/usr/bin/env", args, RUX_DATA_DIR);
+    };
+    const auto plain = run({});
+    EXPECT_EQ(plain.status, 1) << plain.err;
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"-h", "x", "--help=1"}}) {
+        const auto r = run(args);
+        EXPECT_EQ(r.status, plain.status);
+        EXPECT_EQ(r.out, plain.out);
+        EXPECT_EQ(r.err, plain.err);
+    }
+}
+
+} // namespace
