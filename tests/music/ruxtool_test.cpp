@@ -117,6 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"empty", -1, "has no pattern or no instrument, or is too large for memory"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+const std::string kUsage = "usage: ruxtool amf-info FILE\n"
+                           "       ruxtool render-wav FILE OUT.wav\n"
+                           "       ruxtool spr2png [--pal FILE] [--frames N] FILE.spr OUT.png\n"
+                           "       ruxtool png2spr [--pal FILE] [--frames N] [--heading] IN.png "
+                           "OUT.spr\n"
+                           "       ruxtool pal2png FILE.pal OUT.png\n"
+                           "       ruxtool png2pal IN.png OUT.pal\n"
+                           "       ruxtool scr2png FILE.scr OUT.png\n"
+                           "       ruxtool png2scr IN.png OUT.scr\n"
+                           "       ruxtool font2png [--pal FILE] FILE.fnt OUT.png\n"
+                           "       ruxtool png2font IN.png OUT.fnt\n"
+                           "       ruxtool check DIR\n";
+
 TEST(RuxtoolCommandLine, WrongArgumentsGiveOneLineAndTheUsage) {
     const struct {
         Args args;
@@ -128,15 +141,17 @@ TEST(RuxtoolCommandLine, WrongArgumentsGiveOneLineAndTheUsage) {
         {{"render-wav", "a"}, "ruxtool: render-wav: OUT.wav is required"},
         {{"amf-dump", "x"}, "ruxtool: \"amf-dump\": unknown command"},
         {{"amf-info", "--verbose", "a"}, "ruxtool: amf-info: --verbose: unknown option"},
+        {{"png2spr", "a.png", "b.spr", "--frames", "0"},
+         "ruxtool: png2spr: --frames: \"0\" is not a whole number of 1 or more"},
+        {{"pal2png", "a.pal", "--frames", "2", "b.png"},
+         "ruxtool: pal2png: --frames: unknown option"},
+        {{"check"}, "ruxtool: check: DIR is required"},
     };
     for (const auto &c : cases) {
         const ToolRun r = ruxtool(c.args);
         EXPECT_EQ(r.status, 2) << c.line;
         EXPECT_EQ(r.out, "") << c.line;
-        EXPECT_EQ(r.err, std::string(c.line) + "\n"
-                                               "usage: ruxtool amf-info FILE\n"
-                                               "       ruxtool render-wav FILE OUT.wav\n")
-            << c.line;
+        EXPECT_EQ(r.err, std::string(c.line) + "\n" + kUsage) << c.line;
     }
 }
 

@@ -1,208 +1,70 @@
-// ruxtool: looks into the intro's data files.
-//   amf-info FILE             the loaded module as one JSON object (exit 0), or
-//                             {"moduleError": N} for a refused file (exit 1)
-//   render-wav FILE OUT.wav   the module played once by the intro's own player, as 44.1 kHz
-//                             16-bit stereo, with each pattern's level
+// ruxtool: looks into the intro's data files, turns them into PNG pictures and back, and
+// tells what is wrong with a data folder.
+//   amf-info FILE             the loaded module as one JSON object
+//   render-wav FILE OUT.wav   the module played once by the intro's own player
+//   spr2png, png2spr, pal2png, png2pal, scr2png, png2scr, font2png, png2font IN OUT
+//   check DIR                 one line for each data file the intro reads in DIR
 // Wrong arguments exit with status 2.
-#include <cmath>
-#include <cstdio>
-#include <iostream>
-#include <map>
-#include <memory>
+#include "check.h"
+#include "convert.h"
+#include "module_info.h"
+
+#include <args/args.h>
+
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include <args/args.h>
-#include <nlohmann/json.hpp>
-
-#include "amf.h"
-
-#include <formats/bytes.h>
-#include <formats/wav.h>
-#include <sound/player.h>
-
-namespace ruxtool {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// One converter command: its name, what it does, its arguments' names and which options it
+// takes.
+struct Converter {
+    const char *name, *help, *in, *out;
+    bool palette, frames, heading;
+    std::function<int(const std::string &, const std::string &, const ruxtool::ConvertOptions &)>
+        run;
+};
 
-// A name field: the bytes up to the first zero, each byte the character U+00XX (so stored as
-// UTF-8 here). Dumped with ensure_ascii, every byte outside printable ASCII reads \u00XX.
-std::string nameOf(const char *field, size_t width) {
-    std::string out;
-    for (size_t i = 0; i < width && field[i] != 0; ++i) {
-        const auto c = static_cast<unsigned char>(field[i]);
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-Json instrumentsOf(const MODULE &m) {
-    // Sample numbers from 1 in order of first use; instruments without sample bytes get 0.
-    std::map<const uint8_t *, unsigned> sampleNumber;
-    Json list = Json::array();
-    for (unsigned i = 0; i < m.instrumentCount; ++i) {
-        const INSTRUMENT &ins = m.instruments[i];
-        unsigned number = 0;
-        if (ins.sample)
-            number = sampleNumber.emplace(ins.sample, sampleNumber.size() + 1).first->second;
-        list.push_back({{"type", unsigned(ins.type)},
-                        {"name", nameOf(ins.name, sizeof ins.name)},
-                        {"filename", nameOf(ins.filename, sizeof ins.filename)},
-                        {"sample", number},
-                        {"size", ins.size},
-                        {"rate", unsigned(ins.rate)},
-                        {"volume", unsigned(ins.volume)},
-                        {"loopstart", ins.loopstart},
-                        {"loopend", ins.loopend}});
-    }
-    return list;
-}
-
-Json patternsOf(const MODULE &m) {
-    // Each track is shown by the smallest track number that plays it.
-    std::map<const TRACK *, unsigned> smallest;
-    for (unsigned t = m.trackCount; t >= 1; --t)
-        if (m.tracks[t]) smallest[m.tracks[t]] = t;
-    Json list = Json::array();
-    for (unsigned p = 0; p < m.patternCount; ++p) {
-        Json channels = Json::array();
-        for (unsigned c = 0; c < m.channelCount; ++c) {
-            const TRACK *t = m.patterns[p].track[c];
-            channels.push_back(t ? smallest[t] : 0u);
-        }
-        list.push_back(std::move(channels));
-    }
-    return list;
-}
-
-Json tracksOf(const MODULE &m) {
-    Json list = Json::array();
-    for (unsigned t = 1; t <= m.trackCount; ++t) {
-        const TRACK *track = m.tracks[t];
-        if (!track) continue;
-        Json notes = Json::array();
-        for (unsigned e = 0; e < track->size; ++e) {
-            const NOTE &n = track->note[e];
-            notes.push_back({unsigned(n.timesig), unsigned(n.note), unsigned(n.velocity)});
-        }
-        list.push_back({{"number", t}, {"size", unsigned(track->size)}, {"notes", notes}});
-    }
-    return list;
-}
-
-Json moduleOf(const MODULE &m) {
-    Json panning = Json::array();
-    for (int c = 0; c < 32; ++c) panning.push_back(int(m.channelPanning[c]));
-    return {{"moduleError", int(moduleError)},
-            {"type", unsigned(m.type)},
-            {"size", m.size},
-            {"filesize", m.filesize},
-            {"name", nameOf(m.name, sizeof m.name)},
-            {"channelCount", unsigned(m.channelCount)},
-            {"channelPanning", panning},
-            {"instrumentCount", unsigned(m.instrumentCount)},
-            {"patternCount", unsigned(m.patternCount)},
-            {"trackCount", unsigned(m.trackCount)},
-            {"tempo", unsigned(m.tempo)},
-            {"speed", unsigned(m.speed)},
-            {"instruments", instrumentsOf(m)},
-            {"patterns", patternsOf(m)},
-            {"tracks", tracksOf(m)}};
-}
-
-// One space of indent per level, every character outside printable ASCII escaped.
-void printJson(const Json &j) {
-    std::cout << j.dump(1, ' ', true) << '\n';
-}
-
-// What the loader's moduleError says about the file `path`, as one line on standard error.
-void reportRefused(const std::string &path) {
-    const char *meaning = "refused by the reader";
-    switch (moduleError) {
-    case -1:
-        meaning = "has no pattern or no instrument, or is too large for memory";
-        break;
-    case -2:
-        meaning = "cannot be read, or ends before its last sample";
-        break;
-    case -3:
-        meaning = "not a music module of a version this reader takes, or beyond its limits";
-        break;
-    }
-    std::fprintf(stderr, "ruxtool: %s: %s\n", path.c_str(), meaning);
-}
-
-int amfInfo(const std::string &path) {
-    MODULE *m = ampLoadAMF(path.c_str(), 0);
-    if (!m) {
-        printJson({{"moduleError", int(moduleError)}});
-        reportRefused(path);
-        return 1;
-    }
-    printJson(moduleOf(*m));
-    ampFreeModule(m);
-    return 0;
-}
-
-int renderWav(const std::string &path, const std::string &out) {
-    MODULE *m = ampLoadAMF(path.c_str(), 0);
-    if (!m) {
-        reportRefused(path);
-        return 1;
-    }
-    // The intro's own player, played once: the module sounds as it does in the show.
-    std::unique_ptr<sound::Player> player = sound::makePlayer(*m, false);
-    ampFreeModule(m);
-    if (!player) {
-        std::fprintf(stderr, "ruxtool: %s: the player cannot play it\n", path.c_str());
-        return 1;
-    }
-
-    constexpr int rate = 44100;
-    constexpr std::size_t chunk = 1024;
-    std::vector<std::int16_t> pcm;
-    std::map<int, std::pair<double, std::size_t>> level; // pattern -> (sum of squares, frames)
-    std::vector<std::int16_t> buf(2 * chunk);
-    for (;;) {
-        const int pattern = player->position().pattern;
-        const std::size_t n = player->render(rate, 2, buf.data(), chunk);
-        if (n == 0) break;
-        auto &[sum, frames] = level[pattern];
-        for (std::size_t i = 0; i < 2 * n; ++i) sum += double(buf[i]) * buf[i] / 2;
-        frames += n;
-        pcm.insert(pcm.end(), buf.begin(), buf.begin() + static_cast<long>(2 * n));
-    }
-    const double duration = double(pcm.size() / 2) / rate;
-
-    formats::WavFileWriter wav;
-    if (!wav.open(out, {rate, 2, 16})) {
-        std::fprintf(stderr, "ruxtool: cannot write %s\n", out.c_str());
-        return 1;
-    }
-    std::vector<uint8_t> sampleBytes(pcm.size() * 2);
-    for (size_t i = 0; i < pcm.size(); ++i) formats::putLe16(&sampleBytes[2 * i], uint16_t(pcm[i]));
-    const bool ok = wav.append(sampleBytes) && wav.finish();
-
-    std::printf("duration %.3f s, %zu frames\n", duration, pcm.size() / 2);
-    for (const auto &[order, sf] : level) {
-        const double rms = sf.second ? std::sqrt(sf.first / double(sf.second)) / 32768.0 : 0;
-        std::printf("pattern %2d  rms %6.1f dBFS\n", order,
-                    rms > 0 ? 20 * std::log10(rms) : -120.0);
-    }
-    return ok ? 0 : 1;
+std::vector<Converter> converters() {
+    using namespace ruxtool;
+    auto plain = [](int (*f)(const std::string &, const std::string &)) {
+        return [f](const std::string &in, const std::string &out, const ConvertOptions &) {
+            return f(in, out);
+        };
+    };
+    return {
+        {"spr2png", "A sprite's frames side by side as an indexed PNG, colour 0 transparent.",
+         "FILE.spr", "OUT.png", true, true, false, spriteToPng},
+        {"png2spr",
+         "A PNG as a sprite of equal-width frames: an indexed PNG index for index, any other "
+         "kind in the palette's nearest colours (never 0, 1, 3 or 255; pixels under half "
+         "opaque become 0).",
+         "IN.png", "OUT.spr", true, true, true, pngToSprite},
+        {"pal2png", "A palette as a 16 x 16 swatch of its entries, each 16 pixels square.",
+         "FILE.pal", "OUT.png", false, false, false, plain(paletteToPng)},
+        {"png2pal", "An indexed PNG's colour table as a palette file.", "IN.png", "OUT.pal", false,
+         false, false, plain(pngToPalette)},
+        {"scr2png", "A screen file as a 320 x 200 indexed PNG in its colours.", "FILE.scr",
+         "OUT.png", false, false, false, plain(screenToPng)},
+        {"png2scr", "A 320 x 200 indexed PNG as a screen file.", "IN.png", "OUT.scr", false, false,
+         false, plain(pngToScreen)},
+        {"font2png",
+         "A font's 256 cells as a grid of 16 x 16 cells in its colours 9-14 (the others from "
+         "--pal, or black), colour 0 transparent.",
+         "FILE.fnt", "OUT.png", true, false, false, fontToPng},
+        {"png2font", "An indexed PNG of 16 x 16 cells as a font, colours 9-14 from its table.",
+         "IN.png", "OUT.fnt", false, false, false, plain(pngToFont)},
+    };
 }
 
 } // namespace
-} // namespace ruxtool
 
 int main(int argc, char **argv) {
-    CLI::App app("Looks into the intro's data files.", "ruxtool");
+    CLI::App app("Looks into the intro's data files, turns them into PNG pictures and back, "
+                 "and tells what is wrong with a data folder.",
+                 "ruxtool");
     app.get_formatter()->column_width(20);
     std::string file, out;
     CLI::App *info = app.add_subcommand(
@@ -212,7 +74,43 @@ int main(int argc, char **argv) {
         "render-wav", "Play a music module once, as the intro plays it, into a 44.1 kHz WAV file.");
     wav->add_option("FILE", file, "the music module file")->required()->type_name("");
     wav->add_option("OUT.wav", out, "the WAV file to write")->required()->type_name("");
+
+    ruxtool::ConvertOptions options;
+    std::int64_t frames = 1;
+    const std::vector<Converter> table = converters();
+    std::vector<CLI::App *> commands;
+    for (const Converter &c : table) {
+        CLI::App *sub = app.add_subcommand(c.name, c.help);
+        if (c.palette)
+            sub->add_option("--pal", options.palette,
+                            c.heading || c.frames
+                                ? "the palette (default: intro2.pal beside the sprite)"
+                                : "the palette of the colours besides 9-14")
+                ->type_name("FILE");
+        if (c.frames)
+            sub->add_option("--frames", frames, "frames side by side (default: 1)")
+                ->type_name("N")
+                ->transform(args::wholeNumber(1));
+        if (c.heading)
+            sub->add_flag("--heading", options.heading,
+                          "a credit heading: every opaque pixel becomes colour 1");
+        sub->add_option(c.in, file, "the file to read")->required()->type_name("");
+        sub->add_option(c.out, out, "the file to write")->required()->type_name("");
+        commands.push_back(sub);
+    }
+    std::string dir;
+    CLI::App *check = app.add_subcommand(
+        "check", "Check every data file the intro reads in DIR: one line each, exit 0 only when "
+                 "all are OK.");
+    check->add_option("DIR", dir, "the data folder")->required()->type_name("");
+
     if (auto status = args::parse(app, argc, argv)) return *status;
+    // More frames than a sprite's 65,535 bytes can hold are all refused alike.
+    options.frames = static_cast<long>(std::min<std::int64_t>(frames, 65536));
     if (info->parsed()) return ruxtool::amfInfo(file);
-    return ruxtool::renderWav(file, out);
+    if (wav->parsed()) return ruxtool::renderWav(file, out);
+    if (check->parsed()) return ruxtool::check(dir);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (commands[i]->parsed()) return table[i].run(file, out, options);
+    return 2;
 }

@@ -1,0 +1,340 @@
+// ruxtool check: our generated data folder is all OK; a table of folders with one fault each
+// gets the line that names it (the offset where it shows) while every other file stays OK;
+// and the music's order of play, followed through jumps and breaks to pattern 12.
+#include <amfwrite.h>
+#include <formats/file.h>
+#include <formats/sprite.h>
+
+#include <gtest/gtest.h>
+#include <support/process.h>
+#include <support/scratch.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::vector<std::string> kFiles = {"intro2.pal",  "sky.spr",     "iwater.spr", "prod.spr",
+                                         "gameby.spr",  "harto.spr",   "artby.spr",  "vorlan.spr",
+                                         "musicby.spr", "ruxintro.amf"};
+
+testsupport::ProcessResult check(const fs::path &dir) {
+    return testsupport::runProgram(RUXTOOL_PATH, {"check", dir.string()});
+}
+
+// The expected output: every file OK but `file`, which gets `fault`.
+std::string verdicts(const std::string &file = "", const std::string &fault = "") {
+    std::string out;
+    for (const std::string &f : kFiles) out += f + ": " + (f == file ? fault : "OK") + "\n";
+    return out;
+}
+
+fs::path dataCopy() {
+    const fs::path dir = testsupport::scratchDir() / "data";
+    fs::create_directories(dir);
+    for (const std::string &f : kFiles) fs::copy_file(fs::path(RUX_DATA_DIR) / f, dir / f);
+    return dir;
+}
+
+formats::Sprite sprite(const fs::path &path) {
+    return formats::readSprite(*formats::readFile(path.string())).value();
+}
+
+void rewrite(const fs::path &path, const std::function<void(formats::Sprite &)> &change) {
+    formats::Sprite s = sprite(path);
+    change(s);
+    ASSERT_TRUE(formats::writeSpriteFile(path.string(), s));
+}
+
+void patch(const fs::path &path, std::size_t at, std::uint8_t value) {
+    Bytes b = *formats::readFile(path.string());
+    b.at(at) = value;
+    ASSERT_TRUE(formats::writeFile(path.string(), b));
+}
+
+// A sprite of the same height `width` columns wide, filled with `colour`.
+void resize(formats::Sprite &s, int width, int height, std::uint8_t colour) {
+    s.sizeX = std::int16_t(width);
+    s.sizeY = std::int16_t(height);
+    s.pixels.assign(std::size_t(width * height), colour);
+}
+
+TEST(Check, OurDataFolderIsAllOk) {
+    const auto r = check(RUX_DATA_DIR);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, verdicts());
+    EXPECT_EQ(r.err, "");
+}
+
+struct Fault {
+    const char *name, *file;
+    std::function<void(const fs::path &)> spoil; // given the file's path
+    std::function<std::string(const fs::path &)> line;
+};
+
+void PrintTo(const Fault &f, std::ostream *os) {
+    *os << f.name;
+}
+
+class CheckFault : public testing::TestWithParam<Fault> {};
+
+TEST_P(CheckFault, IsTheOneLineThatIsNotOk) {
+    const Fault &f = GetParam();
+    const fs::path dir = dataCopy();
+    const fs::path path = dir / f.file;
+    const std::string fault = f.line(path); // from the file as it was
+    f.spoil(path);
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, verdicts(f.file, fault));
+    EXPECT_EQ(r.err, "");
+}
+
+std::function<std::string(const fs::path &)> says(std::string line) {
+    return [line](const fs::path &) { return line; };
+}
+
+const std::string kQuiet = "the show runs without music and never ends by itself";
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CheckFault,
+    testing::Values(
+        Fault{"PaletteMissing", "intro2.pal", [](const fs::path &p) { fs::remove(p); },
+              says("missing, so every colour it would set stays black")},
+        Fault{"PaletteLevelOver63", "intro2.pal", [](const fs::path &p) { patch(p, 7, 64); },
+              says("offset 7: level 64 is over 63")},
+        Fault{"PaletteNotTerminated", "intro2.pal",
+              [](const fs::path &p) { fs::resize_file(p, 300); },
+              says("offset 300: no terminating record")},
+        Fault{"SkyMissing", "sky.spr", [](const fs::path &p) { fs::remove(p); },
+              says("missing, so the intro stops at start-up with \"Error Opening Sprite File "
+                   "for read!\"")},
+        Fault{"WrongMagic", "prod.spr", [](const fs::path &p) { patch(p, 2, 'l'); },
+              says("offset 2: wrong magic \"PElANDRY\" (expected \"PELANDRY\")")},
+        Fault{"ShortFrameBlock", "harto.spr",
+              [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) - 10); },
+              [](const fs::path &p) {
+                  return "offset " + std::to_string(fs::file_size(p) - 10) +
+                         ": frame block ends 10 bytes short";
+              }},
+        Fault{"SkyTooWide", "sky.spr",
+              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 330, 49, 9); }); },
+              says("offset 8: SizeX 330 is wider than the 320 columns the sky scrolls through")},
+        Fault{"SkyTooNarrow", "sky.spr",
+              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 317, 49, 9); }); },
+              says("offset 8: SizeX 317 leaves a gap between the sky's two copies, drawn 318 "
+                   "columns apart (at least 318)")},
+        Fault{"SkyTooTall", "sky.spr",
+              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 50, 9); }); },
+              says("offset 10: SizeY 50 reaches below row 81, under the water from row 82 (at "
+                   "most 49)")},
+        Fault{"SkySeeThrough", "sky.spr",
+              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[320 * 2 + 5] = 0; }); },
+              says("offset 657: colour 0 at (5, 2): the sky is drawn with colour 0 transparent, "
+                   "so older frames show through it")},
+        Fault{"WaterNarrow", "iwater.spr",
+              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 300, 68, 9); }); },
+              says("offset 8: SizeX 300: the water is read in rows of 320 pixels")},
+        Fault{"WaterOverTheQuotation", "iwater.spr",
+              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 69, 9); }); },
+              says("offset 10: SizeY 69 reaches row 150, where the quotation stands (at most "
+                   "68)")},
+        Fault{"CreditTooWide", "gameby.spr",
+              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 20, 1); }); },
+              says("offset 8: SizeX 320 is wider than the 319 columns a credit is drawn in")},
+        Fault{"CreditTooTall", "harto.spr",
+              // Drawn from row 85 under two headings and from row 100 under the third.
+              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 100, 93, 0); }); },
+              says("offset 10: SizeY 93 reaches below row 191 from row 100 (at most 92)")},
+        Fault{"HeadingInAnotherColour", "musicby.spr",
+              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[3] = 7; }); },
+              says("offset 15: colour 7 at (3, 0): a heading is drawn in colour 1 alone, which "
+                   "the show sets and dims")},
+        Fault{"CreditAboveTheSky", "artby.spr",
+              // Drawn from row 31: rows 31 and 32 lie above the sky, and nothing clears them.
+              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[10] = 1; }); },
+              [](const fs::path &p) {
+                  const int left = (320 - sprite(p).sizeX) / 2;
+                  return "offset 22: pixel (10, 0) stays on screen at (" +
+                         std::to_string(left + 10) +
+                         ", 31) after pattern 3: no later frame draws there";
+              }},
+        Fault{"CreditBesideTheClearedText", "vorlan.spr",
+              // 319 columns from row 69: its row 81 stands on row 150, below the water, where
+              // the text clear (from column 5) leaves column 2.
+              [](const fs::path &p) {
+                  rewrite(p, [](auto &s) {
+                      resize(s, 319, 90, 0);
+                      s.pixels[std::size_t(319 * 81 + 2)] = 40;
+                  });
+              },
+              says("offset 25853: pixel (2, 81) stays on screen at (2, 150) after pattern 3: no "
+                   "later frame draws there")},
+        Fault{"MusicMissing", "ruxintro.amf", [](const fs::path &p) { fs::remove(p); },
+              says("missing, so " + kQuiet)},
+        Fault{"MusicOfAnotherVersion", "ruxintro.amf", [](const fs::path &p) { patch(p, 3, 7); },
+              says("offset 3: version byte 7 is not one the reader takes; the reader refuses it "
+                   "(moduleError -3: not a music module of a version this reader takes, or "
+                   "beyond its limits), so " +
+                   kQuiet)},
+        Fault{"MusicCutShort", "ruxintro.amf",
+              [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) - 1); },
+              [](const fs::path &p) {
+                  return "offset " + std::to_string(fs::file_size(p) - 1) +
+                         ": the file ends early; the reader refuses it (moduleError -2: cannot "
+                         "be read, or ends before its last sample), so " +
+                         kQuiet;
+              }}),
+    [](const testing::TestParamInfo<Fault> &i) { return std::string(i.param.name); });
+
+TEST(Check, DuvansBlankedPixelsAreNeverDrawn) {
+    const fs::path dir = dataCopy();
+    // A sky of 36 rows leaves rows 69-81 to nothing; Duvan's picture stands from row 69.
+    rewrite(dir / "sky.spr", [](auto &s) { resize(s, 320, 36, 9); });
+    rewrite(dir / "vorlan.spr", [](auto &s) {
+        resize(s, 100, 10, 0);
+        s.pixels[5] = 40;   // one of the first 294, which the intro blanks
+        s.pixels[300] = 40; // (0, 3)
+    });
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nvorlan.spr: offset 312: pixel (0, 3) stays on screen at (110, 72) "
+                         "after pattern 3: no later frame draws there\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(Check, AFolderThatIsNotThereIsAWrongArgument) {
+    const auto r = check(testsupport::scratchDir() / "none");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "ruxtool: " + (testsupport::scratchDir() / "none").string() + ": not a folder\n");
+}
+
+// ---- The music's way to pattern 12 -------------------------------------------------------
+
+// A break or a jump: the pattern, the row and the channel it stands in, and its argument.
+struct Turn {
+    int pattern, row, channel;
+    std::uint8_t command, argument;
+};
+
+// `patterns` patterns of two channels, each channel a track of its own: a note on channel 0
+// at row 0, and the turns.
+amfwrite::Song song(int patterns, const std::vector<Turn> &turns) {
+    amfwrite::Song s;
+    s.channelCount = 2;
+    amfwrite::Instrument a;
+    a.type = 1;
+    a.sample = 1;
+    a.size = 4;
+    s.instruments = {a};
+    s.samples = {{0x80, 0x90, 0x70, 0x80}};
+    for (int p = 0; p < patterns; ++p) {
+        s.patterns.push_back({std::uint16_t(2 * p + 1), std::uint16_t(2 * p + 2)});
+        for (int c = 0; c < 2; ++c) {
+            amfwrite::Block b;
+            if (c == 0) b.entries = {{0, CMDINSTRUMENT, 0}, {0, 60, 64}};
+            for (const Turn &t : turns)
+                if (t.pattern == p && t.channel == c)
+                    b.entries.push_back({std::uint8_t(t.row), t.command, t.argument});
+            b.entries.push_back({0xFF, 0, 0});
+            s.blocks.push_back(b);
+            s.trackTable.push_back(std::uint16_t(s.blocks.size()));
+        }
+    }
+    return s;
+}
+
+// Where the entry of `t` stands in `file`: its three bytes are found exactly once.
+std::size_t offsetOf(const Bytes &file, const Turn &t) {
+    const Bytes entry = {std::uint8_t(t.row), t.command, t.argument};
+    auto at = std::search(file.begin(), file.end(), entry.begin(), entry.end());
+    EXPECT_NE(at, file.end());
+    EXPECT_EQ(std::search(at + 1, file.end(), entry.begin(), entry.end()), file.end())
+        << "the entry's bytes are not unique in the file";
+    return std::size_t(at - file.begin());
+}
+
+struct Flow {
+    const char *name;
+    int patterns;
+    std::vector<Turn> turns;
+    int culprit;        // the turn that is told, -1 when the music reaches pattern 12
+    std::string result; // what is told after "the jump in ..." or "the break in ..."
+};
+
+void PrintTo(const Flow &f, std::ostream *os) {
+    *os << f.name;
+}
+
+class CheckMusic : public testing::TestWithParam<Flow> {};
+
+TEST_P(CheckMusic, FollowsThePlayToPattern12) {
+    const Flow &f = GetParam();
+    const fs::path dir = dataCopy();
+    const Bytes file = amfwrite::encode(song(f.patterns, f.turns));
+    ASSERT_TRUE(formats::writeFile((dir / "ruxintro.amf").string(), file));
+    std::string fault;
+    if (f.culprit >= 0) {
+        const Turn &t = f.turns[std::size_t(f.culprit)];
+        fault = "offset " + std::to_string(offsetOf(file, t)) + ": the " +
+                (t.command == CMDGOTO ? "jump" : "break") + " in pattern " +
+                std::to_string(t.pattern) + ", row " + std::to_string(t.row) + ", channel " +
+                std::to_string(t.channel) + " leads back to " + f.result +
+                ": the music never reaches pattern 12, so the show never ends by itself";
+    }
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, fault.empty() ? 0 : 1);
+    EXPECT_EQ(r.out, verdicts(fault.empty() ? "" : "ruxintro.amf", fault));
+}
+
+constexpr std::uint8_t kJump = CMDGOTO, kBreak = CMDBREAK;
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, CheckMusic,
+    testing::Values(
+        Flow{"Plain", 13, {}, -1, ""}, Flow{"JumpBack", 13, {{7, 12, 0, kJump, 2}}, 0, "pattern 2"},
+        Flow{"JumpToItself", 13, {{5, 0, 1, kJump, 5}}, 0, "pattern 5"},
+        Flow{"JumpForward", 13, {{3, 10, 0, kJump, 9}}, -1, ""},
+        Flow{"JumpPastTheLastPattern", 13, {{6, 3, 0, kJump, 200}}, 0, "pattern 0"},
+        Flow{"JumpAtPattern12", 13, {{12, 0, 0, kJump, 0}}, -1, ""},
+        Flow{"EarlierRowFirst", 13, {{6, 3, 1, kJump, 9}, {6, 10, 0, kJump, 1}}, -1, ""},
+        Flow{"LaterChannelWins", 13, {{6, 3, 0, kJump, 1}, {6, 3, 1, kJump, 9}}, -1, ""},
+        Flow{
+            "LaterChannelGoesBack", 13, {{6, 3, 0, kJump, 9}, {6, 3, 1, kJump, 1}}, 1, "pattern 1"},
+        Flow{"BreakPastTheJump", 13, {{4, 5, 0, kBreak, 20}, {5, 10, 0, kJump, 1}}, -1, ""},
+        Flow{
+            "BreakBeforeTheJump", 13, {{4, 5, 0, kBreak, 8}, {5, 10, 0, kJump, 1}}, 1, "pattern 1"},
+        Flow{"BreakOfRow64StartsAtRow0",
+             13,
+             {{4, 5, 0, kBreak, 64}, {5, 1, 0, kJump, 2}},
+             1,
+             "pattern 2"},
+        Flow{"JumpWithABreak",
+             13,
+             {{2, 5, 0, kJump, 1}, {2, 5, 1, kBreak, 30}, {1, 20, 0, kJump, 2}},
+             0,
+             "pattern 1, row 30"}),
+    [](const testing::TestParamInfo<Flow> &i) { return std::string(i.param.name); });
+
+TEST(CheckMusic, TwelvePatternsNeverReachPattern12) {
+    const fs::path dir = dataCopy();
+    ASSERT_TRUE(
+        formats::writeFile((dir / "ruxintro.amf").string(), amfwrite::encode(song(12, {}))));
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, verdicts("ruxintro.amf",
+                              "offset 37: 12 patterns: the music never reaches pattern 12, so "
+                              "the show never ends by itself (it needs 13)"));
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+// The converters between our data files and PNG pictures, both ways, so that the intro's
+// pictures, palettes, screen files and fonts can be made and changed with common image
+// tools. A file turned into a PNG and back is the same file, byte for byte.
+#pragma once
+
+#include <string>
+
+namespace ruxtool {
+
+struct ConvertOptions {
+    std::string palette;  // --pal: the palette file; "" for intro2.pal beside the sprite
+    long frames = 1;      // --frames: frames side by side
+    bool heading = false; // --heading: every opaque pixel becomes colour 1
+};
+
+// Each returns the exit status: 0 when OUT was written, 1 after one line on standard error
+// that names the file and what is wrong.
+
+// The sprite's frames side by side as an indexed PNG in the palette, colour 0 transparent.
+int spriteToPng(const std::string &in, const std::string &out, const ConvertOptions &o);
+// A PNG as a sprite of equal-width frames: an indexed PNG index for index, any other kind
+// mapped to the palette's nearest colours (transparent pixels to 0).
+int pngToSprite(const std::string &in, const std::string &out, const ConvertOptions &o);
+// The palette as a 16 x 16 swatch of its entries, each 16 pixels square.
+int paletteToPng(const std::string &in, const std::string &out);
+// An indexed PNG's colour table as a palette file.
+int pngToPalette(const std::string &in, const std::string &out);
+// A screen file as a 320 x 200 indexed PNG in its own colours.
+int screenToPng(const std::string &in, const std::string &out);
+// A 320 x 200 indexed PNG as a screen file.
+int pngToScreen(const std::string &in, const std::string &out);
+// A font's 256 cells as a grid of 16 x 16 cells, in the font's colours 9-14 (the rest from
+// --pal, or black), colour 0 transparent.
+int fontToPng(const std::string &in, const std::string &out, const ConvertOptions &o);
+// An indexed PNG of 16 x 16 cells as a font, its colours 9-14 from the PNG's table.
+int pngToFont(const std::string &in, const std::string &out);
+
+} // namespace ruxtool

@@ -1,0 +1,200 @@
+// The music module commands: the loaded module as JSON, and the module played once through
+// the intro's own player into a WAV file with each pattern's level.
+#include "module_info.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "amf.h"
+
+#include <formats/bytes.h>
+#include <formats/wav.h>
+#include <sound/player.h>
+
+namespace ruxtool {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A name field: the bytes up to the first zero, each byte the character U+00XX (so stored as
+// UTF-8 here). Dumped with ensure_ascii, every byte outside printable ASCII reads \u00XX.
+std::string nameOf(const char *field, size_t width) {
+    std::string out;
+    for (size_t i = 0; i < width && field[i] != 0; ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+Json instrumentsOf(const MODULE &m) {
+    // Sample numbers from 1 in order of first use; instruments without sample bytes get 0.
+    std::map<const uint8_t *, unsigned> sampleNumber;
+    Json list = Json::array();
+    for (unsigned i = 0; i < m.instrumentCount; ++i) {
+        const INSTRUMENT &ins = m.instruments[i];
+        unsigned number = 0;
+        if (ins.sample)
+            number = sampleNumber.emplace(ins.sample, sampleNumber.size() + 1).first->second;
+        list.push_back({{"type", unsigned(ins.type)},
+                        {"name", nameOf(ins.name, sizeof ins.name)},
+                        {"filename", nameOf(ins.filename, sizeof ins.filename)},
+                        {"sample", number},
+                        {"size", ins.size},
+                        {"rate", unsigned(ins.rate)},
+                        {"volume", unsigned(ins.volume)},
+                        {"loopstart", ins.loopstart},
+                        {"loopend", ins.loopend}});
+    }
+    return list;
+}
+
+Json patternsOf(const MODULE &m) {
+    // Each track is shown by the smallest track number that plays it.
+    std::map<const TRACK *, unsigned> smallest;
+    for (unsigned t = m.trackCount; t >= 1; --t)
+        if (m.tracks[t]) smallest[m.tracks[t]] = t;
+    Json list = Json::array();
+    for (unsigned p = 0; p < m.patternCount; ++p) {
+        Json channels = Json::array();
+        for (unsigned c = 0; c < m.channelCount; ++c) {
+            const TRACK *t = m.patterns[p].track[c];
+            channels.push_back(t ? smallest[t] : 0u);
+        }
+        list.push_back(std::move(channels));
+    }
+    return list;
+}
+
+Json tracksOf(const MODULE &m) {
+    Json list = Json::array();
+    for (unsigned t = 1; t <= m.trackCount; ++t) {
+        const TRACK *track = m.tracks[t];
+        if (!track) continue;
+        Json notes = Json::array();
+        for (unsigned e = 0; e < track->size; ++e) {
+            const NOTE &n = track->note[e];
+            notes.push_back({unsigned(n.timesig), unsigned(n.note), unsigned(n.velocity)});
+        }
+        list.push_back({{"number", t}, {"size", unsigned(track->size)}, {"notes", notes}});
+    }
+    return list;
+}
+
+Json moduleOf(const MODULE &m) {
+    Json panning = Json::array();
+    for (int c = 0; c < 32; ++c) panning.push_back(int(m.channelPanning[c]));
+    return {{"moduleError", int(moduleError)},
+            {"type", unsigned(m.type)},
+            {"size", m.size},
+            {"filesize", m.filesize},
+            {"name", nameOf(m.name, sizeof m.name)},
+            {"channelCount", unsigned(m.channelCount)},
+            {"channelPanning", panning},
+            {"instrumentCount", unsigned(m.instrumentCount)},
+            {"patternCount", unsigned(m.patternCount)},
+            {"trackCount", unsigned(m.trackCount)},
+            {"tempo", unsigned(m.tempo)},
+            {"speed", unsigned(m.speed)},
+            {"instruments", instrumentsOf(m)},
+            {"patterns", patternsOf(m)},
+            {"tracks", tracksOf(m)}};
+}
+
+// One space of indent per level, every character outside printable ASCII escaped.
+void printJson(const Json &j) {
+    std::cout << j.dump(1, ' ', true) << '\n';
+}
+
+// What the loader's moduleError says about the file `path`, as one line on standard error.
+void reportRefused(const std::string &path) {
+    std::fprintf(stderr, "ruxtool: %s: %s\n", path.c_str(), refusalMeaning(moduleError));
+}
+
+} // namespace
+
+const char *refusalMeaning(int moduleError) {
+    switch (moduleError) {
+    case -1:
+        return "has no pattern or no instrument, or is too large for memory";
+    case -2:
+        return "cannot be read, or ends before its last sample";
+    case -3:
+        return "not a music module of a version this reader takes, or beyond its limits";
+    }
+    return "refused by the reader";
+}
+
+int amfInfo(const std::string &path) {
+    MODULE *m = ampLoadAMF(path.c_str(), 0);
+    if (!m) {
+        printJson({{"moduleError", int(moduleError)}});
+        reportRefused(path);
+        return 1;
+    }
+    printJson(moduleOf(*m));
+    ampFreeModule(m);
+    return 0;
+}
+
+int renderWav(const std::string &path, const std::string &out) {
+    MODULE *m = ampLoadAMF(path.c_str(), 0);
+    if (!m) {
+        reportRefused(path);
+        return 1;
+    }
+    // The intro's own player, played once: the module sounds as it does in the show.
+    std::unique_ptr<sound::Player> player = sound::makePlayer(*m, false);
+    ampFreeModule(m);
+    if (!player) {
+        std::fprintf(stderr, "ruxtool: %s: the player cannot play it\n", path.c_str());
+        return 1;
+    }
+
+    constexpr int rate = 44100;
+    constexpr std::size_t chunk = 1024;
+    std::vector<std::int16_t> pcm;
+    std::map<int, std::pair<double, std::size_t>> level; // pattern -> (sum of squares, frames)
+    std::vector<std::int16_t> buf(2 * chunk);
+    for (;;) {
+        const int pattern = player->position().pattern;
+        const std::size_t n = player->render(rate, 2, buf.data(), chunk);
+        if (n == 0) break;
+        auto &[sum, frames] = level[pattern];
+        for (std::size_t i = 0; i < 2 * n; ++i) sum += double(buf[i]) * buf[i] / 2;
+        frames += n;
+        pcm.insert(pcm.end(), buf.begin(), buf.begin() + static_cast<long>(2 * n));
+    }
+    const double duration = double(pcm.size() / 2) / rate;
+
+    formats::WavFileWriter wav;
+    if (!wav.open(out, {rate, 2, 16})) {
+        std::fprintf(stderr, "ruxtool: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> sampleBytes(pcm.size() * 2);
+    for (size_t i = 0; i < pcm.size(); ++i) formats::putLe16(&sampleBytes[2 * i], uint16_t(pcm[i]));
+    const bool ok = wav.append(sampleBytes) && wav.finish();
+
+    std::printf("duration %.3f s, %zu frames\n", duration, pcm.size() / 2);
+    for (const auto &[order, sf] : level) {
+        const double rms = sf.second ? std::sqrt(sf.first / double(sf.second)) / 32768.0 : 0;
+        std::printf("pattern %2d  rms %6.1f dBFS\n", order,
+                    rms > 0 ? 20 * std::log10(rms) : -120.0);
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace ruxtool
