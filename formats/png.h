@@ -25,20 +25,25 @@ struct RgbImage {
 };
 
 // The pHYs chunk: how many pixels make one unit across and down. A pixel shows
-// down / across times as high as wide: 6 across and 5 down make it 1.2 times as high.
+// across / down times as high as wide: 6 across and 5 down make it 1.2 times as high.
 struct PixelsPerUnit {
-    std::uint32_t across = 1, down = 1;
+    std::uint32_t across = 1; // pixels a unit from left to right
+    std::uint32_t down = 1;   // pixels a unit from top to bottom
 };
 
 // An 8-bit colour of a PNG's colour table.
 struct Rgb8 {
-    std::uint8_t r = 0, g = 0, b = 0;
+    std::uint8_t r = 0; // red, 0-255
+    std::uint8_t g = 0; // green
+    std::uint8_t b = 0; // blue
+    // The same colour.
     bool operator==(const Rgb8 &) const = default;
 };
 
 // An indexed picture: one palette index a pixel and the colour table they index.
 struct IndexedImage {
-    int width = 0, height = 0;
+    int width = 0;                     // pixels in a row
+    int height = 0;                    // rows
     std::vector<std::uint8_t> indices; // width x height, rows from the top
     std::vector<Rgb8> palette;         // 1-256 entries
     std::vector<std::uint8_t> alpha;   // opacity of the first entries (tRNS); the rest opaque
@@ -47,7 +52,7 @@ struct IndexedImage {
 // A PNG as read: indexed pictures keep their indices and table; every other kind is
 // decoded to 8-bit RGBA.
 struct PngPicture {
-    bool indexed = false;
+    bool indexed = false;             // the file is an indexed PNG, with a colour table
     IndexedImage image;               // indexed: all of it; otherwise only width and height
     std::vector<std::uint8_t> rgba;   // not indexed: width x height x 4 bytes, rows from the top
     std::optional<PixelsPerUnit> ppu; // the pHYs chunk, when there is one
