@@ -335,6 +335,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, RuxrenderVideo,
                              return std::string(i.param.file).substr(5);
                          });
 
+TEST(RuxrenderVideoOption, AnFfmpegThatStopsEndsTheRunWithStatusOne) {
+    fs::path dir = dataCopy("stops");
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / "ffmpeg");
+        script << "#!/bin/sh\nexit 3\n";
+    }
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+    const fs::path video = dir / "show.mp4";
+    const auto r = testsupport::runProgram("/usr/bin/env", {"PATH=" + bin.string(), RUXRENDER_PATH,
+                                                            "--data", dir.string(), "--key-at",
+                                                            "500", "--video", video.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const auto lines = linesOf(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0],
+              "ruxrender: " + video.string() + ": ffmpeg stopped taking the frames and the sound");
+    EXPECT_NE(lines[1].find("; no files written"), std::string::npos) << lines[1];
+}
+
 TEST(RuxrenderVideoOption, WithoutFfmpegSaysSoAndEndsWithStatusOne) {
     fs::path dir = dataCopy("noffmpeg");
     const auto r = testsupport::runProgram("/usr/bin/env",

@@ -269,7 +269,7 @@ std::string VideoWriter::error() const {
     if (!error_.empty()) return error_;
     const int e = video_ ? video_->error() : 0;
     const int a = audio_ ? audio_->error() : 0;
-    if (e || a) return "ffmpeg stopped taking the " + std::string(e ? "frames" : "sound");
+    if (e || a) return "ffmpeg stopped taking the frames and the sound";
     return "";
 }
 
