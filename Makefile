@@ -1,9 +1,10 @@
-# RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless and
-# then each fuzz target briefly, `make fuzz` runs the fuzz targets longer, `make preview`
-# renders a few frames of the show to PNG in build/preview, `make web` builds the browser's
-# site (below), `make install` installs the toolkit, the tools and the data into PREFIX,
-# `make docs` writes the reference pages into build/docs/html. Each first makes sure the
-# Debian packages the build needs are installed.
+# RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless, once
+# more under the sanitizers, and then each fuzz target briefly, `make fuzz` runs the fuzz
+# targets longer, `make bench` the benchmarks, `make preview` renders a few frames of the show
+# to PNG in build/preview, `make web` builds the browser's site (below), `make install`
+# installs the toolkit, the tools and the data into PREFIX, `make docs` writes the reference
+# pages into build/docs/html. Each first makes sure the Debian packages the build needs are
+# installed.
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -16,6 +17,10 @@ CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 ifneq ($(CI),)
 CMAKE_FLAGS += -DRUX_WERROR=ON
 endif
+
+# The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer): `make test`
+# runs the whole suite in it too and fails on any report (tools/run-sanitized-tests).
+SANITIZE_BUILD ?= build-asan
 
 # The fuzz build (clang, libFuzzer, the sanitizers). `make test` runs each target for
 # TEST_FUZZ_SECONDS on a fresh copy of its seeds; `make fuzz` for FUZZ_SECONDS each on the
@@ -31,7 +36,7 @@ PREFIX ?= /usr/local
 PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
 
-.PHONY: run test fuzz preview build fuzz-build deps fuzz-deps clean install docs
+.PHONY: run test fuzz preview build sanitize-build fuzz-build deps fuzz-deps clean install docs
 # One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
 .NOTPARALLEL:
 
@@ -45,8 +50,9 @@ run: build
 	    echo "The show with its sound is in $(abspath $(BUILD))/ruxintro.mp4"; \
 	fi
 
-test: fuzz-deps build fuzz-build
+test: fuzz-deps build sanitize-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
+	./tools/run-sanitized-tests $(SANITIZE_BUILD)
 	./tools/run-fuzzers $(FUZZ_BUILD) $(TEST_FUZZ_SECONDS)
 	@if ./tools/web-ready; then $(MAKE) web-test; else echo "make test: web-test skipped (em++, node, npm or chromium missing; make web-deps installs them)"; fi
 
@@ -69,10 +75,17 @@ docs: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target docs
 
-# All of it, not only the fuzz targets: it is the one build with clang, and it is quick.
+# Built with clang, like the fuzz build: with clang the sanitizer build is half the work of
+# gcc's, and all of the code, tests included, is compiled by both compilers.
+sanitize-build: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DRUX_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD)
+
+# Only the fuzz targets and their seed writers: the sanitizer build compiles the rest with
+# clang already.
 fuzz-build: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DRUX_FUZZ=ON
-	cmake --build $(FUZZ_BUILD)
+	cmake --build $(FUZZ_BUILD) --target fuzzers
 
 deps:
 	@./tools/ensure-packages $(PACKAGES)
@@ -81,7 +94,7 @@ fuzz-deps:
 	@./tools/ensure-packages $(PACKAGES) $(FUZZ_PACKAGES)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
 
 # Rewrites the golden traces in tests/golden from this build and shows what changed; only for
 # a deliberate change of the picture or the show (tests/golden/README.md).

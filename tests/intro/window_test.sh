@@ -2,13 +2,15 @@
 # Starts ruxintro under a private Xvfb and measures its window: at 960x720 the picture fills
 # it with each source pixel 3 screen pixels wide; resized to 1120x500 it is a centred 667x500
 # with black bars of 226 and 227 columns. Then a key must end the program with status 0.
-#   window_test.sh RUXINTRO DATA_DIR SCRATCH_ROOT
+#   window_test.sh RUXINTRO DATA_DIR SCRATCH_ROOT [PRELOAD]
+# PRELOAD, a library, is preloaded into ruxintro alone (the sanitizer build's keep_loaded).
 # Colour 0 of the data's palette is made grey in a copy, so the picture's area stands out from
 # the window's black; the quotation (colour 3) stays white over it.
 set -u
 intro=$1
 data=$2
 work=$3/window_under_xvfb.$$
+preload=${4:-}
 xpid=
 ipid=
 mkdir -p "$work" || exit 1
@@ -74,11 +76,14 @@ export DISPLAY
 mkdir "$work/data" && cp "$data"/*.spr "$data"/*.pal "$data"/*.amf "$work/data/" || exit 1
 printf '\020\020\020' | dd of="$work/data/intro2.pal" bs=3 count=1 conv=notrunc 2>/dev/null
 
-# CI has no sound device; in a sanitizer build the display libraries report leaks of their own.
+# CI has no sound device.
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cd "$work/data" || exit 1
-"$intro" >"$work/out.txt" 2>&1 &
+if [ -n "$preload" ]; then
+    LD_PRELOAD=$preload "$intro" >"$work/out.txt" 2>&1 &
+else
+    "$intro" >"$work/out.txt" 2>&1 &
+fi
 ipid=$!
 
 found_window() {
