@@ -24,10 +24,11 @@ SANITIZE_BUILD ?= build-asan
 
 # The fuzz build (clang, libFuzzer, the sanitizers). `make test` runs each target for
 # TEST_FUZZ_SECONDS on a fresh copy of its seeds; `make fuzz` for FUZZ_SECONDS each on the
-# corpora kept in $(FUZZ_BUILD)/corpus.
+# corpora kept in $(FUZZ_BUILD)/corpus. FUZZ_JOBS targets run at a time: one a core, at most 4.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 
 # Where `make install` puts the libraries, headers, tools and data.
 PREFIX ?= /usr/local
@@ -53,11 +54,11 @@ run: build
 test: fuzz-deps build sanitize-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	./tools/run-sanitized-tests $(SANITIZE_BUILD)
-	./tools/run-fuzzers $(FUZZ_BUILD) $(TEST_FUZZ_SECONDS)
+	./tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_BUILD) $(TEST_FUZZ_SECONDS)
 	@if ./tools/web-ready; then $(MAKE) web-test; else echo "make test: web-test skipped (em++, node, npm or chromium missing; make web-deps installs them)"; fi
 
 fuzz: fuzz-build
-	./tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
+	./tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
 
 preview: build
 	rm -rf $(BUILD)/preview
