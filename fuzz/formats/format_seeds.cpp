@@ -1,0 +1,197 @@
+// format_seeds DIR FORMAT: the seed corpus of fuzz_read_FORMAT, written through formats/: files
+// the reader takes, of several shapes, and a file for each fault it finds, one field broken
+// or the file cut or lengthened.
+#include "seeds.h"
+
+#include <formats/bytes.h>
+#include <formats/font.h>
+#include <formats/palette.h>
+#include <formats/screen.h>
+#include <formats/sprite.h>
+#include <formats/wav.h>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes cut(Bytes b, std::size_t n) {
+    b.resize(n);
+    return b;
+}
+
+Bytes longer(Bytes b, std::size_t extra) {
+    b.insert(b.end(), extra, 7);
+    return b;
+}
+
+Bytes with(Bytes b, std::size_t at, std::uint8_t v) {
+    b[at] = v;
+    return b;
+}
+
+Bytes with16(Bytes b, std::size_t at, std::uint32_t v) {
+    formats::putLe16(b.data() + at, v);
+    return b;
+}
+
+Bytes with32(Bytes b, std::size_t at, std::uint32_t v) {
+    formats::putLe32(b.data() + at, v);
+    return b;
+}
+
+// n pixels, every fifth one 0, the others counting through the colours by sevens.
+Bytes pixels(std::size_t n) {
+    Bytes p(n);
+    for (std::size_t i = 0; i < n; ++i)
+        p[i] = i % 5 ? static_cast<std::uint8_t>(1 + (i * 7) % 255) : 0;
+    return p;
+}
+
+formats::Rgb level(std::size_t i) {
+    return {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(63 - i % 64), 21};
+}
+
+Bytes sprite(int w, int h, int frames) {
+    return formats::spriteBytes({static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
+                                 pixels(std::size_t(w) * h * frames)});
+}
+
+std::vector<fuzz::Seed> spriteSeeds() {
+    const Bytes small = sprite(20, 10, 3);
+    return {{"one_frame", sprite(16, 8, 1)},
+            {"three_frames", small},
+            {"full_block", sprite(255, 257, 1)},
+            {"over_block", sprite(256, 256, 1)},
+            {"one_pixel_and_more", longer(sprite(1, 1, 1), 9)},
+            {"header_only", cut(small, 12)},
+            {"header_cut", cut(small, 7)},
+            {"cut_in_frame", cut(small, 100)},
+            {"wrong_magic", with(small, 3, 'x')},
+            {"size_x_0", with16(small, 8, 0)},
+            {"size_y_negative", with16(small, 10, 0xFFFB)}};
+}
+
+Bytes palette(std::size_t n) {
+    std::vector<formats::Rgb> c(n);
+    for (std::size_t i = 0; i < n; ++i) c[i] = level(i);
+    return formats::paletteBytes(c);
+}
+
+std::vector<fuzz::Seed> paletteSeeds() {
+    const Bytes five = palette(5);
+    return {{"full", palette(256)},
+            {"empty", palette(0)},
+            {"five", five},
+            {"end_in_green", with(with(five, 15, 10), 17, 0)},
+            {"end_in_blue_then_more", longer(with(with(five, 15, 1), 16, 2), 30)},
+            {"level_64", with(five, 4, 64)},
+            {"no_end", cut(five, 16)},
+            {"too_many", cut(palette(300), 300 * 3)}};
+}
+
+Bytes font(int w, int h) {
+    formats::Font f{static_cast<std::int16_t>(w), static_cast<std::int16_t>(h), {}, {}};
+    f.glyphs = pixels(256 * f.cellBytes());
+    for (std::size_t k = 0; k < f.colours.size(); ++k) f.colours[k] = level(k * 11);
+    return formats::fontBytes(f);
+}
+
+std::vector<fuzz::Seed> fontSeeds() {
+    const Bytes f = font(8, 8);
+    return {{"8x8", f},
+            {"127x1", font(127, 1)},
+            {"1x1", font(1, 1)},
+            {"cell_128", font(8, 16)},
+            {"size_y_0", with16(f, 2, 0)},
+            {"header_cut", cut(f, 3)},
+            {"glyphs_cut", cut(f, 1000)},
+            {"colours_cut", cut(f, f.size() - 5)},
+            {"level_64", with(f, f.size() - 2, 64)},
+            {"after_colours", longer(f, 3)}};
+}
+
+Bytes screen() {
+    formats::Screen s;
+    for (std::size_t k = 0; k < s.colours.size(); ++k) s.colours[k] = level(k);
+    s.pixels = pixels(formats::kScreenPixels);
+    return formats::screenBytes(s);
+}
+
+Bytes rawPalette() {
+    formats::RawPalette p;
+    for (std::size_t e = 1; e < p.byEntry.size(); ++e) p.byEntry[e] = level(e * 3);
+    return formats::rawPaletteBytes(p);
+}
+
+std::vector<fuzz::Seed> screenSeeds() {
+    const Bytes s = screen();
+    return {{"screen", s},
+            {"level_64", with(s, 700, 64)},
+            {"colours_cut", cut(s, 400)},
+            {"pixels_cut", cut(s, 765 + 3200)},
+            {"after_pixels", longer(s, 1)}};
+}
+
+std::vector<fuzz::Seed> rawPaletteSeeds() {
+    const Bytes p = rawPalette();
+    return {{"raw_palette", p},
+            {"level_255", with(p, 0, 255)},
+            {"cut", cut(p, 764)},
+            {"after_colours", longer(p, 2)}};
+}
+
+std::vector<fuzz::Seed> rawImageSeeds() {
+    const Bytes i = formats::rawImageBytes({pixels(formats::kScreenPixels)});
+    return {{"raw_image", i}, {"cut", cut(i, 64000 - 320)}, {"longer", longer(i, 320)}};
+}
+
+Bytes wav(std::uint32_t rate, int channels, int bits, std::size_t frames) {
+    const formats::WavFormat f{rate, channels, bits};
+    return formats::wavBytes(f, pixels(frames * static_cast<std::size_t>(f.blockAlign())));
+}
+
+std::vector<fuzz::Seed> wavSeeds() {
+    const Bytes w = wav(13000, 2, 16, 50);
+    return {{"stereo_16", w},
+            {"mono_8_odd", wav(8000, 1, 8, 33)},
+            {"mono_16", wav(44100, 1, 16, 20)},
+            {"empty", wav(22050, 2, 8, 0)},
+            {"riff_tag", with(w, 2, 'G')},
+            {"wave_tag", with(w, 8, 'v')},
+            {"fmt_tag", with(w, 14, 'T')},
+            {"fmt_size_18", with32(w, 16, 18)},
+            {"format_tag_3", with16(w, 20, 3)},
+            {"channels_6", with16(w, 22, 6)},
+            {"rate_0", with32(w, 24, 0)},
+            {"byte_rate", with32(w, 28, 12345)},
+            {"block_align", with16(w, 32, 2)},
+            {"bits_24", with16(w, 34, 24)},
+            {"data_tag", with(w, 36, 'D')},
+            {"data_size_unset", with32(w, 40, 0xFFFFFFFF)},
+            {"data_size_half_frame", with32(w, 40, 198)},
+            {"riff_size", with32(w, 4, 1000)},
+            {"header_cut", cut(w, 30)},
+            {"data_cut", cut(w, 100)},
+            {"after_data", longer(w, 4)}};
+}
+
+const std::pair<const char *, std::function<std::vector<fuzz::Seed>()>> kFormats[] = {
+    {"sprite", spriteSeeds}, {"palette", paletteSeeds},        {"font", fontSeeds},
+    {"screen", screenSeeds}, {"raw_palette", rawPaletteSeeds}, {"raw_image", rawImageSeeds},
+    {"wav", wavSeeds}};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 3)
+        for (const auto &[name, seeds] : kFormats)
+            if (std::strcmp(argv[2], name) == 0) return fuzz::writeSeeds(argv[0], argv[1], seeds());
+    std::fprintf(stderr, "usage: format_seeds DIR sprite|palette|font|screen|raw_palette|"
+                         "raw_image|wav\n");
+    return 2;
+}
