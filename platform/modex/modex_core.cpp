@@ -39,26 +39,39 @@ std::uint8_t *activePixels() {
     return state().pages[state().active].data();
 }
 
-// Copies n bytes but those of value 0. Eight bytes at a time: a group with no zero byte
-// (the common case in solid pictures) is stored whole.
+// Copies n bytes but those of value 0, sixteen at a time, then eight: each group is merged
+// with what the page holds, a byte of 0 keeping the page's pixel, so a picture full of
+// transparent pixels costs no more than a solid one. The sixteen are the compilers' generic
+// vector, SIMD where the target has it; the eight a 64-bit word.
 void transparentRow(std::uint8_t *out, const unsigned char *src, int n) {
+    using Group = std::uint8_t __attribute__((vector_size(16)));
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, src + i, 8);
-        bool hasZero = ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
-        if (!hasZero) {
-            std::memcpy(out + i, &v, 8);
-        } else if (v != 0) {
-            for (int j = i; j < i + 8; ++j)
-                if (src[j]) out[j] = src[j];
-        }
+    for (; i + 16 <= n; i += 16) {
+        Group s, d;
+        std::memcpy(&s, src + i, sizeof s);
+        std::memcpy(&d, out + i, sizeof d);
+        const Group keep = __builtin_convertvector(s == 0, Group); // 0xFF where transparent
+        d = (d & keep) | (s & ~keep);
+        std::memcpy(out + i, &d, sizeof d);
+    }
+    if (i + 8 <= n) {
+        constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+        std::uint64_t s, d;
+        std::memcpy(&s, src + i, sizeof s);
+        std::memcpy(&d, out + i, sizeof d);
+        // The high bit of every byte that is not 0, spread over its byte.
+        const std::uint64_t take = (((((s & low7) + low7) | s) & high) >> 7) * 0xFF;
+        d = (d & ~take) | (s & take);
+        std::memcpy(out + i, &d, sizeof d);
+        i += 8;
     }
     for (; i < n; ++i)
         if (src[i]) out[i] = src[i];
 }
 
-// Writes one row segment of a bitmap, dropping what falls off the page.
+// Writes one row segment of a bitmap, dropping what falls off the page. A bitmap as wide as
+// the page and placed at its left edge is one run of bytes in the image and on the page
+// alike, and is written as one.
 template <bool Transparent>
 void blitRows(const unsigned char *image, int x, int y, int width, int height) {
     if (!image || width <= 0 || height <= 0) return;
@@ -66,10 +79,12 @@ void blitRows(const unsigned char *image, int x, int y, int width, int height) {
     int y0 = std::max(y, 0), y1 = std::min(y + height, kHeight);
     if (x0 >= x1 || y0 >= y1) return;
     std::uint8_t *dst = activePixels();
-    for (int row = y0; row < y1; ++row) {
+    const bool oneRun = x == 0 && width == kWidth;
+    const int rows = oneRun ? 1 : y1 - y0;
+    const int n = oneRun ? (y1 - y0) * kWidth : x1 - x0;
+    for (int row = y0; row < y0 + rows; ++row) {
         const unsigned char *src = image + static_cast<long>(row - y) * width + (x0 - x);
         std::uint8_t *out = dst + row * kWidth + x0;
-        int n = x1 - x0;
         if constexpr (Transparent) {
             transparentRow(out, src, n);
         } else {
@@ -191,6 +206,12 @@ void FILL_BLOCK(int x1, int y1, int x2, int y2, int color) {
     int ya = std::max(std::min(y1, y2), 0), yb = std::min(std::max(y1, y2), kHeight - 1);
     if (xa > xb || ya > yb) return;
     std::uint8_t *p = activePixels();
+    // Whole page rows follow each other: one run of bytes.
+    if (xa == 0 && xb == kWidth - 1) {
+        std::memset(p + ya * kWidth, color & 0xFF,
+                    static_cast<std::size_t>((yb - ya + 1) * kWidth));
+        return;
+    }
     for (int y = ya; y <= yb; ++y)
         std::memset(p + y * kWidth + xa, color & 0xFF, static_cast<std::size_t>(xb - xa + 1));
 }

@@ -70,6 +70,31 @@ TEST_F(Modex, BitmapPixelsOffThePageAreDropped) {
     EXPECT_EQ(px(5, 5), 0);
 }
 
+// Bitmaps as wide as the page at its left edge, and fills of whole rows, are written as one
+// run of bytes: rows above and below the page are still dropped, and each row lands on its own.
+TEST_F(Modex, PageWideBitmapsAndFillsKeepTheirRowsAtTheTopAndBottom) {
+    std::vector<unsigned char> img(320 * 10);
+    for (std::size_t i = 0; i < img.size(); ++i)
+        img[i] = static_cast<unsigned char>(i % 7 ? 1 + i / 320 : 0);
+    FILL_BLOCK(0, 0, 319, 199, 0xEE);
+    TDRAW_BITMAP(img.data(), 0, -3, 320, 10); // rows 3-9 on page rows 0-6
+    DRAW_BITMAP(img.data(), 0, 195, 320, 10); // rows 0-4 on page rows 195-199
+    FILL_BLOCK(319, 100, 0, 101, 0x33);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int want = 0xEE;
+            if (y < 7) {
+                const auto v = img[std::size_t(y + 3) * 320 + x];
+                want = v ? v : 0xEE;
+            } else if (y >= 195) {
+                want = img[std::size_t(y - 195) * 320 + x];
+            } else if (y == 100 || y == 101) {
+                want = 0x33;
+            }
+            ASSERT_EQ(px(x, y), want) << "at " << x << "," << y;
+        }
+}
+
 struct Block {
     const char *name; // the corner given first
     int x1, y1, x2, y2;
