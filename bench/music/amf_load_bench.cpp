@@ -1,4 +1,7 @@
-// Loading the intro's score, from its file and from memory (the parse alone).
+// Loading the intro's score, from its file and from memory (the parse alone); goal: under
+// 1 ms from the file.
+#include <compare.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -43,6 +46,13 @@ void LoadScoreFromMemory(benchmark::State &state) {
 }
 BENCHMARK(LoadScoreFromMemory)->Unit(benchmark::kMicrosecond);
 
+const benchsupport::Goal kGoals[] = {
+    {.benchmark = "LoadScoreFromFile", .underNs = 1e6},
+    {.benchmark = "LoadScoreFromMemory", .reference = "LoadScoreFromFile"},
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return benchsupport::runAndCompare(argc, argv, kGoals);
+}

@@ -1,44 +1,16 @@
 // Draw on the sky-sized and credit-sized sprites of the show, wholly inside the clip area
-// and across its edges. Every heap allocation made while timing is counted (operator new
-// and malloc are replaced here) and reported as allocs per Draw, which must stay 0.
+// and across its edges. Draw allocates nothing: the heap allocations made while timing are
+// counted (allocations.h) and reported as allocs per Draw, and any is an error.
 #include "ACTOR.H"
+
+#include <allocations.h>
 
 #include <modex/modex.h>
 #include <modex/modex_state.h>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// glibc's own entry points, under the replacements below.
-extern "C" void *__libc_malloc(std::size_t size);
-extern "C" void __libc_free(void *p);
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The plain, array and nothrow forms of operator new all end in this one (the aligned
-// forms, calloc and realloc are not counted; Draw has no use for them).
-void *operator new(std::size_t size) {
-    ++allocations;
-    if (void *p = __libc_malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept {
-    __libc_free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-    __libc_free(p);
-}
-
-extern "C" void *malloc(std::size_t size) {
-    ++allocations;
-    return __libc_malloc(size);
-}
 
 namespace {
 
@@ -75,15 +47,16 @@ void RunDraw(benchmark::State &state, int w, int h, unsigned char (*pixel)(int, 
     BenchSprite b(w, h, pixel);
     b.s.X = static_cast<short>(x);
     b.s.Y = static_cast<short>(y);
-    long before = allocations.load();
+    const long before = benchsupport::allocations();
     for (auto _ : state) {
         draw(&b.s);
         benchmark::ClobberMemory();
     }
-    long made = allocations.load() - before;
+    const long made = benchsupport::allocations() - before;
     state.counters["allocs_per_draw"] =
         benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations()); // items: draws
+    if (made) state.SkipWithError("Draw allocated from the heap");
 }
 
 void BM_Draw_Sky320x49_X0(benchmark::State &s) {
@@ -113,5 +86,3 @@ BENCHMARK(BM_Draw_Credit100x30_ClippedCorner);
 BENCHMARK(BM_NCDraw_Sky320x49_X0);
 
 } // namespace
-
-BENCHMARK_MAIN();
