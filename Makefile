@@ -33,11 +33,16 @@ FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 # Where `make install` puts the libraries, headers, tools and data.
 PREFIX ?= /usr/local
 
+# `make bench`: the benchmarks in a Release build of their own, each figure beside its
+# reference (bench/run.sh).
+BENCH_BUILD ?= build-bench
+
 # The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY.
 PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
 
-.PHONY: run test fuzz preview build sanitize-build fuzz-build deps fuzz-deps clean install docs
+.PHONY: run test fuzz bench preview build sanitize-build fuzz-build deps fuzz-deps clean install \
+    docs
 # One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
 .NOTPARALLEL:
 
@@ -59,6 +64,11 @@ test: fuzz-deps build sanitize-build fuzz-build
 
 fuzz: fuzz-build
 	./tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD)
+	./bench/run.sh $(BENCH_BUILD)
 
 preview: build
 	rm -rf $(BUILD)/preview
@@ -95,7 +105,7 @@ fuzz-deps:
 	@./tools/ensure-packages $(PACKAGES) $(FUZZ_PACKAGES)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
 
 # Rewrites the golden traces in tests/golden from this build and shows what changed; only for
 # a deliberate change of the picture or the show (tests/golden/README.md).
