@@ -11,7 +11,8 @@ fi
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-echo "machine: ${cpu:-unknown CPU}, $(nproc) cores, $(uname -sr); $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "machine: ${cpu:-unknown CPU}, $(getconf _NPROCESSORS_ONLN) cores ($(nproc) for this run)," \
+    "$(uname -sr); $(date -u '+%Y-%m-%d %H:%M UTC')"
 status=0
 for b in modex/modex_bench toolkit/toolkit_bench intro/intro_bench music/music_bench; do
     echo

@@ -37,11 +37,12 @@ double nanoseconds(benchmark::TimeUnit unit) {
 // "812 ns", "20.4 us", "1.93 ms".
 std::string shortTime(double ns) {
     char b[32];
-    if (ns < 1e3)
-        std::snprintf(b, sizeof b, "%.0f ns", ns);
-    else if (ns < 1e6)
+    // Three digits, and never "1e+03": a figure that rounds up to 1000 takes the next unit.
+    if (ns < 999.5)
+        std::snprintf(b, sizeof b, "%.3g ns", ns);
+    else if (ns < 999.5e3)
         std::snprintf(b, sizeof b, "%.3g us", ns / 1e3);
-    else if (ns < 1e9)
+    else if (ns < 999.5e6)
         std::snprintf(b, sizeof b, "%.3g ms", ns / 1e6);
     else
         std::snprintf(b, sizeof b, "%.3g s", ns / 1e9);
