@@ -2,11 +2,13 @@
 # Runs ruxintro under a private Xvfb on a copy of the data without harto.spr: the toolkit's
 # message on standard output as it stands, status 255, and one line on standard error that
 # names the file and its folder and the check that tells more.
-#   fatal_under_xvfb.sh RUXINTRO DATA_DIR SCRATCH_ROOT
+#   fatal_under_xvfb.sh RUXINTRO DATA_DIR SCRATCH_ROOT [PRELOAD]
+# PRELOAD, a library, is preloaded into ruxintro alone (the sanitizer build's keep_loaded).
 set -u
 intro=$1
 data=$2
 work=$3/fatal_under_xvfb.$$
+preload=${4:-}
 xpid=
 mkdir -p "$work/data" || exit 1
 trap 'kill $xpid 2>/dev/null; rm -rf "$work"' EXIT
@@ -30,7 +32,11 @@ export DISPLAY SDL_AUDIODRIVER=dummy
 cp "$data"/*.spr "$data"/*.pal "$data"/*.amf "$work/data/" && rm "$work/data/harto.spr" || exit 1
 cd "$work/data" || exit 1
 folder=$(pwd -P)
-timeout 20 "$intro" >"$work/out.txt" 2>"$work/err.txt"
+if [ -n "$preload" ]; then
+    LD_PRELOAD=$preload timeout 20 "$intro" >"$work/out.txt" 2>"$work/err.txt"
+else
+    timeout 20 "$intro" >"$work/out.txt" 2>"$work/err.txt"
+fi
 status=$?
 [ $status -eq 255 ] || fail "exit status $status, not 255"
 [ "$(cat "$work/out.txt")" = "Error Opening Sprite File for read!" ] ||
