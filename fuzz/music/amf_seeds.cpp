@@ -1,13 +1,64 @@
-// amf_seeds DIR: writes a small seed corpus for amf_load_fuzz, one module of each kind of
-// version (1, 8, 9, 10, 11, 12, 13, 14), with shared tracks and samples and a version 1 trailer.
+// amf_seeds DIR [play]: writes a small seed corpus for amf_load_fuzz, one module of each kind
+// of version (1, 8, 9, 10, 11, 12, 13, 14), with shared tracks and samples and a version 1
+// trailer. With `play`, the corpus of fuzz_check_module instead: modules of 12 to 14 patterns
+// whose breaks and jumps reach pattern 12 or lead play back before it.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "amfwrite.h"
 
+namespace {
+
+// A module of `patterns` patterns of 4 channels: each pattern plays track 1 (a note) on
+// channel 0 and, from `turnAt` on, its own track with `turn` (a break or a jump) on channel 1.
+amfwrite::Song playSong(int version, int patterns, int turnAt, uint8_t turn, uint8_t row,
+                        uint8_t argument) {
+    amfwrite::Song s;
+    s.version = uint8_t(version);
+    s.name = "play";
+    s.channelCount = 4;
+    s.tempo = 125;
+    s.speed = 6;
+    s.blocks = {{0, {{0, 60, 64}, {32, 62, 48}}, {0xFF, 0, 0}},
+                {0, {{row, turn, argument}}, {0xFF, 0, 0}}};
+    s.trackTable = {1, 2};
+    for (int p = 0; p < patterns; ++p)
+        s.patterns.push_back({1, uint16_t(p == turnAt ? 2 : 0), 0, 0});
+    amfwrite::Instrument a;
+    a.type = 1;
+    a.name = "one";
+    a.sample = 1;
+    a.size = 8;
+    s.instruments = {a};
+    s.samples = {{0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xB0, 0xA0, 0x90}};
+    return s;
+}
+
+int writePlaySeeds(const std::string &dir) {
+    const struct {
+        const char *name;
+        amfwrite::Song song;
+    } seeds[] = {
+        {"straight.amf", playSong(13, 14, -1, 0, 0, 0)},
+        {"twelve_patterns.amf", playSong(13, 12, -1, 0, 0, 0)},
+        {"jump_back.amf", playSong(13, 14, 5, CMDGOTO, 10, 2)},
+        {"jump_past.amf", playSong(13, 14, 5, CMDGOTO, 10, 12)},
+        {"break_to_row.amf", playSong(13, 14, 11, CMDBREAK, 3, 40)},
+        {"break_past_64.amf", playSong(12, 13, 2, CMDBREAK, 63, 70)},
+        {"version_1_jump.amf", playSong(1, 14, 0, CMDGOTO, 0, 0)},
+    };
+    for (const auto &seed : seeds)
+        if (!amfwrite::writeFile(dir + "/" + seed.name, seed.song)) return 1;
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[2], "play") == 0) return writePlaySeeds(argv[1]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: amf_seeds DIR\n");
+        std::fprintf(stderr, "usage: amf_seeds DIR [play]\n");
         return 2;
     }
     for (int version : {1, 8, 9, 10, 11, 12, 13, 14}) {
