@@ -1,5 +1,5 @@
-// In-memory files for the fuzz targets: the toolkit's loaders open files by name, so each
-// input is written into a memfd and handed over by its /proc path.
+// In-memory files for the fuzz targets: the toolkit's loaders and the PNG writers open files
+// by name, so each is a memfd handed over by its /proc path.
 #pragma once
 
 #include <sys/mman.h>

@@ -4,8 +4,10 @@
 #include "seeds.h"
 
 #include <formats/bytes.h>
+#include <formats/file.h>
 #include <formats/font.h>
 #include <formats/palette.h>
+#include <formats/png.h>
 #include <formats/screen.h>
 #include <formats/sprite.h>
 #include <formats/wav.h>
@@ -180,6 +182,41 @@ std::vector<fuzz::Seed> wavSeeds() {
             {"after_data", longer(w, 4)}};
 }
 
+// PNG pictures, made by the PNG writers into DIR and read back: indexed ones of several table
+// sizes, with and without opacities, RGB with a pHYs chunk, RGBA, and files cut short, with
+// a chunk's CRC broken and without a signature.
+int writePngSeeds(const std::string &dir) {
+    formats::IndexedImage small{5, 3, pixels(15), {}, {}};
+    for (auto &i : small.indices) i %= 4;
+    small.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {10, 20, 30}};
+    formats::IndexedImage clear = small;
+    clear.alpha = {0, 128};
+    formats::IndexedImage full{16, 16, {}, {}, {}};
+    for (int i = 0; i < 256; ++i) {
+        full.indices.push_back(static_cast<std::uint8_t>(i));
+        full.palette.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)});
+    }
+    const Bytes rgb = pixels(7 * 4 * 3), rgba = pixels(6 * 2 * 4);
+    const std::string at = dir + "/";
+    bool ok =
+        formats::writeIndexedPngFile(at + "indexed_4", small) &&
+        formats::writeIndexedPngFile(at + "indexed_alpha", clear) &&
+        formats::writeIndexedPngFile(at + "indexed_256", full) &&
+        formats::writePngFile(at + "rgb_phys", 7, 4, rgb.data(), formats::PixelsPerUnit{6, 5}) &&
+        formats::writeRgbaPngFile(at + "rgba", 6, 2, rgba.data());
+    const auto base = ok ? formats::readFile(at + "indexed_4") : std::nullopt;
+    if (!base) {
+        std::fprintf(stderr, "format_seeds: cannot write the PNG seeds in %s\n", dir.c_str());
+        return 1;
+    }
+    // The IHDR chunk's CRC stands at bytes 29-32.
+    return fuzz::writeSeeds("format_seeds", dir,
+                            {{"cut_in_header", cut(*base, 20)},
+                             {"cut_in_data", cut(*base, base->size() - 16)},
+                             {"header_crc", with(*base, 30, (*base)[30] ^ 0x55)},
+                             {"no_signature", with(*base, 1, 'Q')}});
+}
+
 const std::pair<const char *, std::function<std::vector<fuzz::Seed>()>> kFormats[] = {
     {"sprite", spriteSeeds}, {"palette", paletteSeeds},        {"font", fontSeeds},
     {"screen", screenSeeds}, {"raw_palette", rawPaletteSeeds}, {"raw_image", rawImageSeeds},
@@ -188,10 +225,12 @@ const std::pair<const char *, std::function<std::vector<fuzz::Seed>()>> kFormats
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3)
+    if (argc == 3) {
+        if (std::strcmp(argv[2], "png") == 0) return writePngSeeds(argv[1]);
         for (const auto &[name, seeds] : kFormats)
             if (std::strcmp(argv[2], name) == 0) return fuzz::writeSeeds(argv[0], argv[1], seeds());
+    }
     std::fprintf(stderr, "usage: format_seeds DIR sprite|palette|font|screen|raw_palette|"
-                         "raw_image|wav\n");
+                         "raw_image|wav|png\n");
     return 2;
 }
