@@ -33,8 +33,8 @@ FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 # Where `make install` puts the libraries, headers, tools and data.
 PREFIX ?= /usr/local
 
-# `make bench`: the benchmarks in a Release build of their own, each figure beside its
-# reference (bench/run.sh).
+# `make bench`: the benchmarks in a Release build of their own, without the tests, each
+# figure beside its reference (bench/run.sh).
 BENCH_BUILD ?= build-bench
 
 # The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY.
@@ -66,7 +66,7 @@ fuzz: fuzz-build
 	./tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUX_TESTS=OFF
 	cmake --build $(BENCH_BUILD)
 	./bench/run.sh $(BENCH_BUILD)
 

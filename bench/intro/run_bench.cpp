@@ -4,6 +4,7 @@
 // the run took: x_real_time.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -27,13 +28,20 @@ double showSeconds(const std::string &trace) {
     return tab == std::string::npos ? 0 : std::stod(last.substr(tab + 1));
 }
 
-// Runs ruxrender to the end of the show; its exit status, or -1 when it could not start.
+// Runs ruxrender to the end of the show, its summary line going to /dev/null; its exit
+// status, or -1 when it could not start.
 int runShow(const std::string &trace, const std::string &wav) {
     std::string args[] = {RUXRENDER_PATH, "--data", RUX_DATA_DIR, "--trace", trace, "--wav", wav};
     char *argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
                     args[4].data(), args[5].data(), args[6].data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
     pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return -1;
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
