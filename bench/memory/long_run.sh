@@ -26,7 +26,8 @@ cp "$build"/data/*.spr "$build"/data/intro2.pal "$work/data/" || exit 2
 # pipe, is then at most about 1,100 frames further on, and still running.
 mkfifo "$work/trace.fifo" || exit 2
 start=$(date +%s)
-"$render" --data "$work/data" --stop-after "$frames" --wav /dev/null --trace "$work/trace.fifo" &
+"$render" --data "$work/data" --stop-after "$frames" --wav /dev/null --trace "$work/trace.fifo" \
+    2>"$work/run1.err" &
 pid=$!
 awk -v pid="$pid" -v late=$((frames - 2000)) -v out="$work/run1.tsv" '
     function status(field,   f, line, v, a) {
@@ -43,7 +44,8 @@ awk -v pid="$pid" -v late=$((frames - 2000)) -v out="$work/run1.tsv" '
 wait $pid
 status1=$?
 mid=$(date +%s)
-"$render" --data "$work/data" --stop-after "$frames" --wav /dev/null --trace "$work/run2.tsv"
+"$render" --data "$work/data" --stop-after "$frames" --wav /dev/null --trace "$work/run2.tsv" \
+    2>"$work/run2.err"
 status2=$?
 end=$(date +%s)
 
@@ -63,6 +65,8 @@ echo "  run 1: exit status $status1, $lines frames traced, $((mid - start)) s; r
 echo "  memory: ${early:-?} kB after 1,000 frames, ${rss:-?} kB at frame $((frames - 2000)), peak ${peak:-?} kB"
 echo "  position: $1 distinct (pattern, row) in the last 1,000 frames, from $2 to $3; highest pattern $highest"
 echo "  trace: CRC columns' cksum $crc1 and $crc2"
+sed 's/^/  run 1 says: /' "$work/run1.err"
+sed 's/^/  run 2 says: /' "$work/run2.err"
 
 failed=0
 [ $status1 -eq 0 ] && [ $status2 -eq 0 ] && [ "$lines" -eq "$frames" ] ||
