@@ -1,5 +1,7 @@
 // Broken sprite, palette and WAV files, one fault each: the first fault a strict reader
 // names, with its byte offset and its text.
+#include "broken_case.h"
+
 #include <formats/bytes.h>
 #include <formats/palette.h>
 #include <formats/sprite.h>
@@ -17,13 +19,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Reader = std::function<std::optional<formats::Fault>(std::span<const std::uint8_t>)>;
-
-template <class T> std::optional<formats::Fault> faultOf(const formats::Read<T> &r) {
-    if (r) return std::nullopt;
-    return r.fault();
-}
+using namespace formats_test;
 
 Reader spriteOf(unsigned frames) {
     return [frames](std::span<const std::uint8_t> f) {
@@ -63,28 +59,10 @@ Bytes with32(Bytes b, std::size_t at, std::uint32_t v) {
     formats::putLe32(&b.at(at + 3) - 3, v);
     return b;
 }
-Bytes cut(Bytes b, std::size_t size) {
-    b.resize(size);
-    return b;
-}
 Bytes plus(Bytes b, const Bytes &more) {
     b.insert(b.end(), more.begin(), more.end());
     return b;
 }
-
-struct Broken {
-    const char *name;
-    Reader read;
-    Bytes file;
-    std::size_t offset;
-    std::string what;
-};
-
-void PrintTo(const Broken &c, std::ostream *os) {
-    *os << c.name;
-}
-
-class BrokenFile : public testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenFile, NamesItsFirstFault) {
     const Broken &c = GetParam();
@@ -144,7 +122,6 @@ const Broken kBroken[] = {
     {"WavBytesAfterData", kWav, plus(wav(), {0, 0}), 60, "2 bytes after the data chunk"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenFile, testing::ValuesIn(kBroken),
-                         [](const testing::TestParamInfo<Broken> &i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, BrokenFile, testing::ValuesIn(kBroken), brokenName);
 
 } // namespace

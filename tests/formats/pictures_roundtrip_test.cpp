@@ -1,6 +1,8 @@
 // The font, screen, raw palette, raw image and PNG files: each writer's output read back by
 // its reader, fields at their offsets, and the first fault of broken files; the six-bit
 // levels shown as eight-bit and back.
+#include "broken_case.h"
+
 #include <formats/bytes.h>
 #include <formats/file.h>
 #include <formats/font.h>
@@ -204,12 +206,11 @@ TEST(PaletteLevels, SixBitLevelsShowAsEightBitAndComeBackUnchanged) {
 
 // ---- Broken files -------------------------------------------------------------------------
 
-using Reader = std::function<std::optional<formats::Fault>(std::span<const std::uint8_t>)>;
-
-template <class T> std::optional<formats::Fault> faultOf(const formats::Read<T> &r) {
-    if (r) return std::nullopt;
-    return r.fault();
-}
+using formats_test::Broken;
+using formats_test::BrokenFile;
+using formats_test::cut;
+using formats_test::faultOf;
+using formats_test::Reader;
 
 const Reader kFont = [](std::span<const std::uint8_t> f) { return faultOf(formats::readFont(f)); };
 const Reader kScreen = [](std::span<const std::uint8_t> f) {
@@ -234,35 +235,9 @@ Bytes with(Bytes b, std::size_t at, std::uint8_t v) {
     b.at(at) = v;
     return b;
 }
-Bytes cut(Bytes b, std::size_t size) {
-    b.resize(size);
-    return b;
-}
 Bytes plus(Bytes b, std::size_t n) {
     b.resize(b.size() + n, 0);
     return b;
-}
-
-struct Broken {
-    const char *name;
-    Reader read;
-    Bytes file;
-    std::size_t offset;
-    std::string what;
-};
-
-void PrintTo(const Broken &c, std::ostream *os) {
-    *os << c.name;
-}
-
-class BrokenPictureFile : public testing::TestWithParam<Broken> {};
-
-TEST_P(BrokenPictureFile, NamesItsFirstFault) {
-    const Broken &c = GetParam();
-    const auto fault = c.read(c.file);
-    ASSERT_TRUE(fault) << "read without a fault";
-    EXPECT_EQ(fault->offset, c.offset);
-    EXPECT_EQ(fault->what, c.what);
 }
 
 const Broken kBroken[] = {
@@ -289,7 +264,7 @@ const Broken kBroken[] = {
     {"RawImageBytesAfter", kRawImage, Bytes(64002, 0), 64000, "2 bytes after the pixels"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenPictureFile, testing::ValuesIn(kBroken),
-                         [](const testing::TestParamInfo<Broken> &i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(PictureFiles, BrokenFile, testing::ValuesIn(kBroken),
+                         formats_test::brokenName);
 
 } // namespace
