@@ -10,7 +10,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libgtest-dev \
             libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev xvfb xdotool \
-            imagemagick sox doxygen ffmpeg
+            imagemagick sox doxygen ffmpeg libpulse-dev pulseaudio pulseaudio-utils
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
