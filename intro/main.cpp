@@ -72,6 +72,16 @@ void NameFailedFile() {
                  folder.c_str());
 }
 
+// Runs at exit: when the machine had no sound output (the start-up then ends with "Couldn't
+// find sound card"), says how to run the intro without sound, after the intro's message.
+void HintNoSound() {
+    if (!host::sdl::foundNoSound()) return;
+    std::fflush(stdout);
+    std::fputs("ruxintro: no sound device could be opened; SDL_AUDIODRIVER=dummy runs the intro "
+               "without sound\n",
+               stderr);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -89,5 +99,6 @@ int main(int argc, char **argv) {
         return 1;
     }
     host::install(std::move(window));
+    std::atexit(HintNoSound);
     return RuxMain();
 }

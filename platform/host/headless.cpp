@@ -6,26 +6,16 @@
 namespace host {
 
 void VirtualClock::sleepUntil(double t) {
-    for (;;) {
-        auto next =
-            std::min_element(timers_.begin(), timers_.end(),
-                             [](const Timer &a, const Timer &b) { return a.due() < b.due(); });
-        if (next == timers_.end() || next->due() > t) break;
-        now_ = std::max(now_, next->due());
-        ++next->done;
-        next->tick();
-    }
+    timers_.runUntil(t, [this](double due) { now_ = std::max(now_, due); });
     if (t > now_) now_ = t;
 }
 
 int VirtualClock::addTimer(double period, std::function<void()> tick) {
-    if (!(period > 0)) return 0;
-    timers_.push_back({nextId_, now_, period, 0, std::move(tick)});
-    return nextId_++;
+    return timers_.add(now_, period, std::move(tick));
 }
 
 void VirtualClock::removeTimer(int id) {
-    std::erase_if(timers_, [id](const Timer &t) { return t.id == id; });
+    timers_.remove(id);
 }
 
 bool CapturedAudio::open(const AudioFormat &format) {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <host/host.h>
+#include <host/timer_queue.h>
 
 #include <functional>
-#include <vector>
 
 namespace host {
 
@@ -20,16 +20,8 @@ class VirtualClock final : public Clock {
     void removeTimer(int id) override;
 
   private:
-    struct Timer {
-        int id;
-        double start, period;
-        std::int64_t done; // ticks made
-        std::function<void()> tick;
-        double due() const { return start + static_cast<double>(done + 1) * period; }
-    };
     double now_ = 0;
-    int nextId_ = 1;
-    std::vector<Timer> timers_;
+    TimerQueue timers_;
 };
 
 // A keyboard that is never pressed.
@@ -60,11 +52,12 @@ class CapturedAudio final : public Audio {
     // The clock's time at the last open: when the first frame written since was played.
     double openedAt() const { return openedAt_; }
 
+    bool available() override { return true; }
     bool open(const AudioFormat &format) override;
     void close() override { open_ = false; }
     void write(const void *data, std::size_t frames) override;
-    std::int64_t played() const override { return played_; }
-    std::int64_t latency() const override { return 0; }
+    std::int64_t heard() const override { return played_; }
+    std::int64_t startLead() const override { return 0; }
 
   private:
     const Clock &clock_;

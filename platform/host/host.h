@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace host {
 
@@ -68,35 +67,12 @@ struct AudioFormat {
     int frameBytes() const { return sampleBytes * channels; }
 };
 
-// A place in a song: the pattern in play order, and the row.
-struct SongPlace {
-    int pattern = 0; // from 0, in play order
-    int row = 0;     // 0-63
-};
-
-// A module player that belongs to the sound output itself and renders on a thread of the
-// host's (a browser's audio thread): it is handed the player's copy of the module and mixes
-// it a step of the player's routine at a time, at the open format's rate, noting where the
-// song was at the end of each step and where that step falls in the sound.
-class ModuleOutput {
-  public:
-    virtual ~ModuleOutput() = default;
-    // Plays `module` (a file in the player's format) from pattern 0, row 0, going on at
-    // pattern 0 after the last when `loop`. Each step renders `stepSeconds` of song, the
-    // fraction of a frame carried into the next step.
-    virtual void play(std::vector<std::uint8_t> module, bool loop, double stepSeconds) = 0;
-    // Stops the song: silence from the next step on.
-    virtual void stop() = 0;
-    // Scales the steps rendered from now on by gain / 4096.
-    virtual void setGain(int gain) = 0;
-    // Where the song was at the end of the step heard now; pattern 0, row 0 before the first.
-    virtual SongPlace heard() const = 0;
-};
-
-// The sound output.
+// The sound output: plays the mixed sound written to it, in order.
 class Audio {
   public:
     virtual ~Audio() = default;
+    // Whether the machine has an output to open; asks without opening one.
+    virtual bool available() = 0;
     // Opens the output in `format`; false when there is no output to open.
     virtual bool open(const AudioFormat &format) = 0;
     // Stops the output; what it holds is dropped. Opening again is allowed.
@@ -104,12 +80,13 @@ class Audio {
     // Takes `frames` frames of mixed sound in the open format, to be played after what it
     // already holds.
     virtual void write(const void *data, std::size_t frames) = 0;
-    // Frames taken from the output's buffer so far (the device's read position).
-    virtual std::int64_t played() const = 0;
-    // Frames between the read position and the sound leaving the speakers.
-    virtual std::int64_t latency() const = 0;
-    // The output's own module player, or null for an output that only plays what is written.
-    virtual ModuleOutput *moduleOutput() { return nullptr; }
+    // The frame of the written sound being heard: every frame written before it has left the
+    // speakers. Counts from the first frame written since the open; may be read from any
+    // thread.
+    virtual std::int64_t heard() const = 0;
+    // Frames of silence to write ahead of the first sound, so that an output that reads
+    // ahead never runs dry between two writes.
+    virtual std::int64_t startLead() const = 0;
 };
 
 // A machine: one of each.

@@ -1,7 +1,7 @@
 // The real clock and its timer thread.
 #include <host/wall_clock.h>
 
-#include <algorithm>
+#include <limits>
 
 namespace host {
 
@@ -29,38 +29,31 @@ void WallClock::sleepUntil(double t) {
 }
 
 int WallClock::addTimer(double period, std::function<void()> tick) {
-    if (!(period > 0)) return 0;
     std::lock_guard lock(mutex_);
-    timers_.push_back({nextId_, now(), period, 0, std::move(tick)});
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    const int id = timers_.add(now(), period, std::move(tick));
+    if (id != 0 && !thread_.joinable()) thread_ = std::thread([this] { run(); });
     changed_.notify_all();
-    return nextId_++;
+    return id;
 }
 
 void WallClock::removeTimer(int id) {
     // Taking the lock waits for a tick that is running to end.
     std::lock_guard lock(mutex_);
-    std::erase_if(timers_, [id](const Timer &t) { return t.id == id; });
+    timers_.remove(id);
     changed_.notify_all();
 }
 
 void WallClock::run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        auto next =
-            std::min_element(timers_.begin(), timers_.end(),
-                             [](const Timer &a, const Timer &b) { return a.due() < b.due(); });
-        if (next == timers_.end()) {
+        const double due = timers_.nextDue();
+        if (due == std::numeric_limits<double>::infinity()) {
             changed_.wait(lock);
-            continue;
+        } else if (now() < due) {
+            changed_.wait_until(lock, at(due)); // the timers may change meanwhile
+        } else {
+            timers_.runUntil(now()); // catching up on ticks that fell due while held up
         }
-        const double due = next->due();
-        if (now() < due) {
-            changed_.wait_until(lock, at(due));
-            continue; // the timers may have changed while waiting
-        }
-        ++next->done;
-        next->tick();
     }
 }
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <host/host.h>
+#include <host/timer_queue.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace host {
 
@@ -27,21 +27,13 @@ class WallClock final : public Clock {
 
   private:
     using Steady = std::chrono::steady_clock;
-    struct Timer {
-        int id;
-        double start, period;
-        std::int64_t done;
-        std::function<void()> tick;
-        double due() const { return start + static_cast<double>(done + 1) * period; }
-    };
     Steady::time_point at(double t) const;
     void run();
 
     const Steady::time_point start_;
-    std::mutex mutex_; // guards timers_, nextId_ and stop_; held while a tick runs
+    std::mutex mutex_; // guards timers_ and stop_; held while a tick runs
     std::condition_variable changed_;
-    std::vector<Timer> timers_;
-    int nextId_ = 1;
+    TimerQueue timers_;
     bool stop_ = false;
     std::thread thread_; // started on the first addTimer
 };

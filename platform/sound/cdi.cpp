@@ -7,7 +7,7 @@ namespace {
 
 int mcpSetupChannels(std::int32_t count, std::uint16_t *) {
     if (count < 1 || count > 32) return -1;
-    sound::kit().channelCount = static_cast<int>(count);
+    sound::kit().channels.count = static_cast<int>(count);
     return 0;
 }
 
@@ -20,8 +20,8 @@ int mcpChannelVolume(std::int32_t volume) {
 
 CDIDEVICE *served(std::int32_t channel) {
     const sound::Kit &k = sound::kit();
-    if (!k.channelsStarted || channel < 0 || channel > 31) return nullptr;
-    return k.channelDevice[static_cast<std::size_t>(channel)];
+    if (!k.channels.started || channel < 0 || channel > 31) return nullptr;
+    return k.channels.device[static_cast<std::size_t>(channel)];
 }
 
 } // namespace
@@ -31,17 +31,17 @@ CDIDEVICE CDI_MCP = {"CDI_MCP", mcpSetupChannels, mcpChannelVolume};
 int cdiInit(void) {
     sound::logCall("cdiInit");
     sound::Kit &k = sound::kit();
-    k.channelsStarted = true;
-    k.channelDevice.fill(nullptr);
+    k.channels.started = true;
+    k.channels.device.fill(nullptr);
     return 0;
 }
 
 int cdiRegister(CDIDEVICE *device, std::int32_t first, std::int32_t last) {
     sound::logCall("cdiRegister first=%d last=%d", static_cast<int>(first), static_cast<int>(last));
     sound::Kit &k = sound::kit();
-    if (!k.channelsStarted || !device || first < 0 || last > 31 || first > last) return -1;
+    if (!k.channels.started || !device || first < 0 || last > 31 || first > last) return -1;
     for (std::int32_t c = first; c <= last; ++c)
-        k.channelDevice[static_cast<std::size_t>(c)] = device;
+        k.channels.device[static_cast<std::size_t>(c)] = device;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Card detection. This machine has none of the cards: what is found is the host's sound
 // output, as a Sound Blaster 16 ASP (or a Gravis Ultrasound named by ULTRASND, fed through
 // the same output); tools may have the detection find any card instead (control.h).
+#include <sound/cards.h>
 #include <sound/detect.h>
 #include <sound/kit.h>
 
@@ -9,42 +10,49 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-struct CardKind {
-    int id;
-    const char *name;
-    std::uint16_t minRate, maxRate;
-    std::int8_t stereo, sampleSize;
-};
+namespace sound {
 
 // The record each kind of card gets from its detection.
-constexpr CardKind kKinds[] = {
-    {ID_SB, "Sound Blaster", 4000, 44100, 0, 1},
-    {ID_SBPRO, "Sound Blaster Pro", 4000, 44100, 1, 1},
-    {ID_PAS, "Pro Audio Spectrum", 3000, 44100, 1, 1},
-    {ID_PASPLUS, "Pro Audio Spectrum+", 3000, 44100, 1, 1},
-    {ID_PAS16, "Pro Audio Spectrum 16", 3000, 44100, 1, 2},
-    {ID_SB16, "Sound Blaster 16 ASP", 4000, 44100, 1, 2},
-    {ID_DAC, "Simple DAC", 4000, 60000, 0, 1},
-    {ID_ARIA, "Aria sound card", 4000, 44100, 1, 2},
-    {ID_GUS, "Gravis Ultrasound", 19293, 44100, 1, 1},
+const CardKind kCardKinds[] = {
+    {ID_SB, "Sound Blaster", detectSB, 4000, 44100, 0, 1, "sb"},
+    {ID_SBPRO, "Sound Blaster Pro", detectSBPro, 4000, 44100, 1, 1, "sbpro"},
+    {ID_PAS, "Pro Audio Spectrum", detectPAS, 3000, 44100, 1, 1, "pas"},
+    {ID_PASPLUS, "Pro Audio Spectrum+", detectPAS, 3000, 44100, 1, 1, "pasplus"},
+    {ID_PAS16, "Pro Audio Spectrum 16", detectPAS, 3000, 44100, 1, 2, "pas16"},
+    {ID_SB16, "Sound Blaster 16 ASP", detectSB16, 4000, 44100, 1, 2, "sb16"},
+    {ID_DAC, "Simple DAC", nullptr, 4000, 60000, 0, 1, nullptr},
+    {ID_ARIA, "Aria sound card", detectAria, 4000, 44100, 1, 2, "aria"},
+    {ID_GUS, "Gravis Ultrasound", detectGUS, 19293, 44100, 1, 1, "gus"},
 };
+
+std::span<const CardKind> cardKinds() {
+    return kCardKinds;
+}
+
+const CardKind *cardKind(int id) {
+    for (const CardKind &k : kCardKinds)
+        if (k.id == id) return &k;
+    return nullptr;
+}
+
+} // namespace sound
+
+namespace {
 
 void fill(SOUNDCARD *card, int id, std::uint16_t port, int irq, int dma) {
     SOUNDCARD c{};
     c.ID = static_cast<std::int8_t>(id);
-    c.minRate = 4000;
-    c.maxRate = 44100;
-    c.sampleSize = 1;
-    std::snprintf(c.name, sizeof c.name, "Sound card of type %d", id);
-    for (const CardKind &k : kKinds) {
-        if (k.id != id) continue;
-        std::snprintf(c.name, sizeof c.name, "%s", k.name);
-        c.minRate = k.minRate;
-        c.maxRate = k.maxRate;
-        c.stereo = k.stereo;
-        c.sampleSize = k.sampleSize;
+    if (const sound::CardKind *k = sound::cardKind(id)) {
+        std::snprintf(c.name, sizeof c.name, "%s", k->name);
+        c.minRate = k->minRate;
+        c.maxRate = k->maxRate;
+        c.stereo = k->stereo;
+        c.sampleSize = k->sampleSize;
+    } else {
+        std::snprintf(c.name, sizeof c.name, "Sound card of type %d", id);
+        c.minRate = 4000;
+        c.maxRate = 44100;
+        c.sampleSize = 1;
     }
     c.ioPort = port;
     c.dmaIRQ = static_cast<std::int8_t>(irq);
@@ -82,54 +90,37 @@ bool parseUltrasnd(const char *v, SOUNDCARD *card) {
     return true;
 }
 
-// A simulated card: found by `detection` when it is the one that finds the simulated type.
-bool simulated(const char *detection, SOUNDCARD *card) {
-    const sound::Kit &k = sound::kit();
-    if (!k.simulatedType) return false;
-    const int t = *k.simulatedType;
-    const char *finder = t == ID_GUS                    ? "detectGUS"
-                         : t >= ID_PAS && t <= ID_PAS16 ? "detectPAS"
-                         : t == ID_ARIA                 ? "detectAria"
-                         : t == ID_SB16                 ? "detectSB16"
-                         : t == ID_SBPRO                ? "detectSBPro"
-                         : t == ID_SB                   ? "detectSB"
-                                                        : "detectGUS"; // the first asked
-    if (std::strcmp(finder, detection) != 0) return false;
+// A simulated card: found by `detection` when it is the one that finds the simulated type;
+// a type that no detection finds is found by the first one asked.
+bool simulated(int (*detection)(SOUNDCARD *), SOUNDCARD *card) {
+    const sound::Controls &c = sound::kit().controls;
+    if (!c.simulatedType) return false;
+    const int t = *c.simulatedType;
+    const sound::CardKind *kind = sound::cardKind(t);
+    const auto finder = kind && kind->detection ? kind->detection : detectGUS;
+    if (finder != detection) return false;
     fill(card, t, t == ID_GUS ? 0x240 : 0x220, t == ID_GUS ? 11 : 5, t == ID_GUS ? 1 : 5);
     if (t == ID_GUS) card->version = 0x0100, card->mixer = 1;
     return true;
 }
 
-// Whether the host's sound output opens at all.
-bool hostOutputOpens() {
-    host::Audio &a = host::current().audio();
-    if (!a.open({22050, 2, 2})) return false;
-    a.close();
-    return true;
-}
-
-void hintNoDevice() {
-    std::fputs("sound: no sound device could be opened; SDL_AUDIODRIVER=dummy runs the intro "
-               "without sound\n",
-               stderr);
-}
-
 int result(const char *name, bool found, SOUNDCARD *card) {
     sound::logCall("%s result=%d", name, found ? 0 : -1);
     // The Gravis Ultrasound has no device interface: the kit feeds it by itself.
-    if (found && card->ID == ID_GUS) {
-        sound::kit().ownOutput = true;
-        sound::kit().card = *card;
-    }
+    if (found && card->ID == ID_GUS) sound::kit().detection.ownCard = *card;
     return found ? 0 : -1;
+}
+
+bool simulating() {
+    return sound::kit().controls.simulating;
 }
 
 } // namespace
 
 int detectGUS(SOUNDCARD *card) {
     bool found;
-    if (sound::kit().simulating) {
-        found = simulated("detectGUS", card);
+    if (simulating()) {
+        found = simulated(detectGUS, card);
     } else {
         const char *v = std::getenv("ULTRASND");
         found = v && parseUltrasnd(v, card);
@@ -138,36 +129,30 @@ int detectGUS(SOUNDCARD *card) {
 }
 
 int detectPAS(SOUNDCARD *card) {
-    return result("detectPAS", sound::kit().simulating && simulated("detectPAS", card), card);
+    return result("detectPAS", simulating() && simulated(detectPAS, card), card);
 }
 
 int detectAria(SOUNDCARD *card) {
-    return result("detectAria", sound::kit().simulating && simulated("detectAria", card), card);
+    return result("detectAria", simulating() && simulated(detectAria, card), card);
 }
 
 int detectSB16(SOUNDCARD *card) {
     bool found;
-    if (sound::kit().simulating) {
-        found = simulated("detectSB16", card);
+    if (simulating()) {
+        found = simulated(detectSB16, card);
     } else {
-        found = hostOutputOpens();
+        // The machine's own sound output, asked without opening it: the mixer opens it once,
+        // in the format it mixes.
+        found = host::current().audio().available();
         if (found) fill(card, ID_SB16, 0, 0, 0), card->version = 0x0400;
     }
     return result("detectSB16", found, card);
 }
 
 int detectSBPro(SOUNDCARD *card) {
-    return result("detectSBPro", sound::kit().simulating && simulated("detectSBPro", card), card);
+    return result("detectSBPro", simulating() && simulated(detectSBPro, card), card);
 }
 
 int detectSB(SOUNDCARD *card) {
-    const bool found = sound::kit().simulating && simulated("detectSB", card);
-    // The last detection: on the machine itself nothing was found, so the program is about
-    // to say it found no card. Say why once it has, after its message.
-    if (!found && !sound::kit().simulating) {
-        static bool registered = false;
-        if (!registered) std::atexit(hintNoDevice);
-        registered = true;
-    }
-    return result("detectSB", found, card);
+    return result("detectSB", simulating() && simulated(detectSB, card), card);
 }

@@ -7,7 +7,7 @@ int gusStartVoice(void) {
     sound::logCall("gusStartVoice");
     sound::Kit &k = sound::kit();
     std::lock_guard lock(k.mutex);
-    if (!k.mixerStarted) return -1;
+    if (!k.mixer.started) return -1;
     sound::startOutput();
     return 0;
 }

@@ -1,5 +1,6 @@
-// The sound kit's shared state, its call log, the position log and the controls of tools.
+// The sound kit's shared state, its call log and the controls of tools.
 #include <sound/control.h>
+#include <sound/engine.h>
 #include <sound/kit.h>
 
 #include <cstdarg>
@@ -12,7 +13,7 @@ Kit &kit() {
 }
 
 void logCall(const char *format, ...) {
-    std::FILE *log = kit().log;
+    std::FILE *log = kit().controls.log;
     if (!log) return;
     std::va_list args;
     va_start(args, format);
@@ -21,87 +22,36 @@ void logCall(const char *format, ...) {
     std::fputc('\n', log);
 }
 
-std::uint64_t PositionLog::pack(std::int64_t frame, Position p) {
-    return (static_cast<std::uint64_t>(frame) & 0xFFFFFFFFFFFFull) |
-           static_cast<std::uint64_t>(p.pattern & 0xFF) << 48 |
-           static_cast<std::uint64_t>(p.row & 0xFF) << 56;
-}
-
-void PositionLog::reset(Position p) {
-    written_.store(0, std::memory_order_release);
-    first_.store(static_cast<std::uint32_t>((p.pattern & 0xFF) | (p.row & 0xFF) << 8),
-                 std::memory_order_release);
-}
-
-void PositionLog::add(std::int64_t endFrame, Position p) {
-    const std::uint64_t n = written_.load(std::memory_order_relaxed);
-    entries_[n % kSize].store(pack(endFrame, p), std::memory_order_relaxed);
-    written_.store(n + 1, std::memory_order_release);
-}
-
-Position PositionLog::at(std::int64_t heard) const {
-    const std::uint64_t n = written_.load(std::memory_order_acquire);
-    const std::uint64_t oldest = n > kSize ? n - kSize : 0;
-    std::uint64_t e = 0;
-    bool found = false;
-    for (std::uint64_t i = n; i > oldest; --i) {
-        e = entries_[(i - 1) % kSize].load(std::memory_order_relaxed);
-        if (static_cast<std::int64_t>(e & 0xFFFFFFFFFFFFull) <= heard) {
-            found = true;
-            break;
-        }
-    }
-    if (!found && oldest == 0) {
-        const std::uint32_t f = first_.load(std::memory_order_acquire);
-        return {static_cast<int>(f & 0xFF), static_cast<int>(f >> 8)};
-    }
-    // Heard before the oldest entry kept: that entry is the best there is.
-    return {static_cast<int>(e >> 48 & 0xFF), static_cast<int>(e >> 56)};
-}
-
 void simulateCard(std::optional<int> type) {
-    kit().simulating = true;
-    kit().simulatedType = type;
+    kit().controls.simulating = true;
+    kit().controls.simulatedType = type;
 }
 
 void failMixerStart(bool fail) {
-    kit().failMixer = fail;
+    kit().controls.failMixer = fail;
 }
 
 void failPlayerStart(bool fail) {
-    kit().failPlayer = fail;
+    kit().controls.failPlayer = fail;
 }
 
 void setCallLog(std::FILE *log) {
-    kit().log = log;
+    kit().controls.log = log;
 }
 
 void reset() {
     Kit &k = kit();
     std::lock_guard lock(k.mutex);
-    k.timerStarted = false;
-    k.timers.clear();
-    k.simulating = false;
-    k.simulatedType.reset();
-    k.failMixer = k.failPlayer = false;
-    k.log = nullptr;
-    k.device = nullptr;
-    k.deviceOps = {};
-    k.ownOutput = false;
-    k.card = {};
-    k.mixerStarted = k.voiceStarted = false;
-    k.format = {};
+    k.timer = {};
+    k.detection = {};
+    k.mixer = {};
+    k.channels = {};
+    k.controls = {};
     k.masterVolume = 64;
-    k.frameCarry = 0;
-    k.framesOut = 0;
-    k.channelsStarted = false;
-    k.channelDevice.fill(nullptr);
-    k.channelCount = 0;
     k.deviceVolume = 64;
     k.playerStarted = false;
-    k.player.reset();
-    k.positions.reset({});
-    k.outputPlays = false;
+    engine().stop();
+    engine().setGain(gain());
 }
 
 } // namespace sound

@@ -1,19 +1,21 @@
 // The mixer: binds to a card through its device interface, opens the host's sound output in
-// the card's format and fills it, a stretch at every call of the player's routine, at the
-// master volume.
+// the card's format and fills it with what the engine renders at every call of the player's
+// routine.
+#include <sound/engine.h>
 #include <sound/kit.h>
 #include <sound/mcp.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 // Every device interface drives the host's output; each starts only the kind of card it is
 // made for, and none when the card is made to fail.
 template <int First, int Last> int startCard(SOUNDCARD *card) {
-    if (sound::kit().failMixer || !card || card->ID < First || card->ID > Last) return -1;
+    if (sound::kit().controls.failMixer || !card || card->ID < First || card->ID > Last) return -1;
     return 0;
 }
 
@@ -59,29 +61,33 @@ int mcpInitSoundDevice(SDI_INIT sdi, SOUNDCARD *card) {
     SOUNDDEVICE ops{};
     if (sdi) sdi(&ops);
     sound::logCall("mcpInitSoundDevice sdi=%s", ops.name ? ops.name : "none");
-    k.device = nullptr;
+    k.mixer.device = nullptr;
     if (!ops.init || !card || ops.init(card) != 0) return -1;
-    k.deviceOps = ops;
-    k.device = &k.deviceOps;
-    k.card = *card;
+    k.mixer.deviceOps = ops;
+    k.mixer.device = &k.mixer.deviceOps;
+    k.mixer.card = *card;
     return 0;
 }
 
 int mcpInit(MCPSTRUCT *init) {
     sound::Kit &k = sound::kit();
     int result = -1;
-    if (init && (k.device || (k.ownOutput && !k.failMixer))) {
-        const SOUNDCARD &c = k.card;
+    // The card bound through its device interface, or one the kit feeds by itself.
+    const bool ownCard = k.detection.ownCard && !k.controls.failMixer;
+    if (init && (k.mixer.device || ownCard)) {
+        if (!k.mixer.device) k.mixer.card = *k.detection.ownCard;
+        const SOUNDCARD &c = k.mixer.card;
         const host::AudioFormat f{static_cast<int>(mixingRate(init->samplingRate, c)),
                                   c.sampleSize == 2 ? 2 : 1, c.stereo ? 2 : 1};
         std::lock_guard lock(k.mutex);
         if (host::current().audio().open(f)) {
-            k.format = f;
-            k.mixerStarted = true;
-            k.voiceStarted = false;
+            k.mixer.format = f;
+            k.mixer.started = true;
+            k.mixer.voiceStarted = false;
+            k.mixer.frameCarry = 0;
+            k.mixer.framesOut = 0;
             k.masterVolume = 64;
-            k.frameCarry = 0;
-            k.framesOut = 0;
+            sound::engine().setGain(sound::gain());
             result = 0;
         }
     }
@@ -95,17 +101,17 @@ void mcpClose(void) {
     sound::logCall("mcpClose");
     sound::Kit &k = sound::kit();
     std::lock_guard lock(k.mutex);
-    if (k.mixerStarted) host::current().audio().close();
-    if (k.device) k.device->close();
-    k.mixerStarted = k.voiceStarted = false;
-    k.device = nullptr;
+    if (k.mixer.started) host::current().audio().close();
+    if (k.mixer.device) k.mixer.device->close();
+    k.mixer.started = k.mixer.voiceStarted = false;
+    k.mixer.device = nullptr;
 }
 
 int mcpStartVoice(void) {
     sound::logCall("mcpStartVoice");
     sound::Kit &k = sound::kit();
     std::lock_guard lock(k.mutex);
-    if (!k.mixerStarted) return -1;
+    if (!k.mixer.started) return -1;
     sound::startOutput();
     return 0;
 }
@@ -119,37 +125,52 @@ int mcpSetMasterVolume(std::int32_t volume) {
 }
 
 namespace sound {
+namespace {
 
-void startOutput() {
-    Kit &k = kit();
-    if (k.voiceStarted) return;
-    k.voiceStarted = true;
-    // A device that reads ahead is given a lead of silence, so that it never runs dry
-    // between two calls of the player's routine.
-    const std::int64_t lead = 2 * host::current().audio().latency();
-    if (lead > 0) mixOut(static_cast<std::size_t>(lead), false);
-}
-
-void mixOut(std::size_t frames, bool song) {
-    Kit &k = kit();
-    if (!k.voiceStarted || frames == 0) return;
-    const int channels = k.format.channels;
-    const std::size_t samples = frames * static_cast<std::size_t>(channels);
-    k.mix.assign(samples, 0);
-    if (song && k.player) k.player->render(k.format.rate, channels, k.mix.data(), frames);
-    const int g = gain();
-    k.out.resize(samples * static_cast<std::size_t>(k.format.sampleBytes));
+// Writes `frames` frames of `mix` out to the host in the card's format.
+void writeOut(std::size_t frames) {
+    Mixer &m = kit().mixer;
+    const std::size_t samples = frames * static_cast<std::size_t>(m.format.channels);
+    m.out.resize(samples * static_cast<std::size_t>(m.format.sampleBytes));
     for (std::size_t i = 0; i < samples; ++i) {
-        const int s = k.mix[i] * g / 4096;
-        if (k.format.sampleBytes == 1) {
-            k.out[i] = static_cast<std::uint8_t>((s >> 8) + 128);
+        const int s = m.mix[i];
+        if (m.format.sampleBytes == 1) {
+            m.out[i] = static_cast<std::uint8_t>((s >> 8) + 128);
         } else {
-            k.out[2 * i] = static_cast<std::uint8_t>(s & 0xFF);
-            k.out[2 * i + 1] = static_cast<std::uint8_t>((s >> 8) & 0xFF);
+            m.out[2 * i] = static_cast<std::uint8_t>(s & 0xFF);
+            m.out[2 * i + 1] = static_cast<std::uint8_t>((s >> 8) & 0xFF);
         }
     }
-    host::current().audio().write(k.out.data(), frames);
-    k.framesOut += static_cast<std::int64_t>(frames);
+    host::current().audio().write(m.out.data(), frames);
+    m.framesOut += static_cast<std::int64_t>(frames);
+}
+
+} // namespace
+
+void startOutput() {
+    Mixer &m = kit().mixer;
+    if (m.voiceStarted) return;
+    m.voiceStarted = true;
+    // A device that reads ahead is given a lead of silence, so that it never runs dry
+    // between two calls of the player's routine.
+    const std::int64_t lead = host::current().audio().startLead();
+    if (lead <= 0) return;
+    m.mix.assign(static_cast<std::size_t>(lead) * static_cast<std::size_t>(m.format.channels), 0);
+    writeOut(static_cast<std::size_t>(lead));
+}
+
+void mixStep(std::size_t frames) {
+    Mixer &m = kit().mixer;
+    if (!m.voiceStarted || !engine().mixesHere()) return;
+    m.mix.resize(frames * static_cast<std::size_t>(m.format.channels));
+    engine().render(m.format, m.mix.data(), frames,
+                    m.framesOut + static_cast<std::int64_t>(frames));
+    if (frames > 0) writeOut(frames);
+}
+
+std::int64_t heardFrame() {
+    if (!kit().mixer.voiceStarted) return std::numeric_limits<std::int64_t>::max();
+    return host::current().audio().heard();
 }
 
 int gain() {
@@ -158,10 +179,7 @@ int gain() {
 }
 
 void gainChanged() {
-    Kit &k = kit();
-    std::lock_guard lock(k.mutex);
-    if (!k.outputPlays) return;
-    if (host::ModuleOutput *out = host::current().audio().moduleOutput()) out->setGain(gain());
+    engine().setGain(gain());
 }
 
 } // namespace sound

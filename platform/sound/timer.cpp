@@ -10,22 +10,21 @@ constexpr double kTimerRate = 1193182.0; // counts a second of the PC's timer ch
 
 int tsInit(void) {
     sound::logCall("tsInit");
-    sound::kit().timerStarted = true;
+    sound::kit().timer.started = true;
     return 0;
 }
 
 void tsClose(void) {
     sound::logCall("tsClose");
     sound::Kit &k = sound::kit();
-    for (int id : k.timers) host::current().clock().removeTimer(id);
-    k.timers.clear();
-    k.timerStarted = false;
+    for (int id : k.timer.timers) host::current().clock().removeTimer(id);
+    k.timer = {};
 }
 
 int tsAddRoutine(void (*routine)(void), std::int32_t period) {
     sound::logCall("tsAddRoutine period=%d", static_cast<int>(period));
     sound::Kit &k = sound::kit();
-    if (!k.timerStarted || !routine || period < 1) return -1;
-    k.timers.push_back(host::current().clock().addTimer(period / kTimerRate, routine));
+    if (!k.timer.started || !routine || period < 1) return -1;
+    k.timer.timers.push_back(host::current().clock().addTimer(period / kTimerRate, routine));
     return 0;
 }

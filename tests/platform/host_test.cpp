@@ -124,8 +124,8 @@ TEST(HeadlessAudio, HandsEveryWriteToItsConsumerAndCountsItPlayed) {
     EXPECT_EQ(a.openedAt(), 0.25);
     a.write(sound, 2);
     EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(a.played(), 2);
-    EXPECT_EQ(a.latency(), 0);
+    EXPECT_EQ(a.heard(), 2);
+    EXPECT_EQ(a.startLead(), 0);
 }
 
 TEST(VirtualClock, TimersTickAtTheirOwnMomentsInTimeOrderWhileTheClockJumps) {
@@ -157,17 +157,20 @@ TEST(WallClock, TimersTickOnTheirOwnThreadUntilRemoved) {
     EXPECT_EQ(ticks, after); // none once removed
 }
 
-TEST(SdlAudio, TheDummyDeviceReadsOnAndReportsOneBufferOfLatency) {
+TEST(SdlAudio, TheDummyDeviceReadsOnAndHoldsTheHeardFrameOneBufferBack) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     host::sdl::Audio a;
+    ASSERT_TRUE(a.available());
     ASSERT_TRUE(a.open({13000, 1, 1}));
-    EXPECT_GT(a.latency(), 0);
+    const std::int64_t buffer = a.startLead() / 2;
+    EXPECT_GT(buffer, 0);
+    EXPECT_EQ(a.heard(), -buffer);
     std::vector<std::uint8_t> sound(1300, 0x90);
     a.write(sound.data(), sound.size());
     // The device reads in its own time; give it up to two seconds.
-    for (int i = 0; i < 200 && a.played() < 1300; ++i)
+    for (int i = 0; i < 200 && a.heard() < 1300 - buffer; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GE(a.played(), 1300);
+    EXPECT_EQ(a.heard(), 1300 - buffer);
     a.close();
 }
 

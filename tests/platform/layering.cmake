@@ -2,7 +2,9 @@
 # CMake recorded (EDGES: one line "target: dependency dependency ..." per target).
 #   intro/ -> NEWTOOLS/MODEX/ and music/ -> platform/ (modex, dos, sound) -> platform/host/
 #   -> one host backend. Only the SDL host links SDL2; only the sound layer libopenmpt; only
-#   the web host includes emscripten's headers.
+#   the web host includes emscripten's headers. The browser's song engine alone reaches into
+#   the web host, through its worklet bridge. The host knows frames, samples and time: no
+#   word of songs or their patterns in platform/host/.
 set(bad "")
 
 # Our platform headers are included by module path; their bare names never appear.
@@ -20,7 +22,7 @@ string(REPLACE ";" "|" bare_regex "${bare_regex}")
 set(allowed_platform_modex "^(modex/|host/host\\.h)")
 set(allowed_platform_dos "^(dos/|host/host\\.h)")
 set(allowed_platform_sound "^(sound/|host/host\\.h)")
-set(allowed_platform_host "^host/(host|headless|wall_clock|keymap)\\.h")
+set(allowed_platform_host "^host/(host|headless|wall_clock|keymap|timer_queue)\\.h")
 set(allowed_platform_host_sdl "^host/")
 set(allowed_platform_host_web "^host/")
 set(allowed_toolkit "^(modex/modex\\.h|dos/dos\\.h)")
@@ -51,6 +53,8 @@ foreach(f ${sources})
       set(rule ${allowed_platform_host_sdl})
     elseif(rel MATCHES "^platform/host/web/")
       set(rule ${allowed_platform_host_web})
+    elseif(rel STREQUAL "platform/sound/engine_worklet.cpp")
+      set(rule "^(sound/|host/host\\.h|host/web/worklet\\.h)")
     elseif(rel MATCHES "^platform/(host|modex|dos|sound)/")
       string(REGEX REPLACE "^platform/([a-z]+)/.*" "\\1" mod ${rel})
       set(rule ${allowed_platform_${mod}})
@@ -71,6 +75,21 @@ foreach(f ${sources})
   endforeach()
 endforeach()
 
+# The host's sources and its page's scripts speak of frames, samples and time, never of the
+# song: where the music is belongs to the sound layer.
+file(GLOB_RECURSE host_files ${ROOT}/platform/host/*)
+foreach(f ${host_files})
+  if(NOT f MATCHES "\\.(c|cc|cpp|h|hpp|js|mjs|html)$" OR f MATCHES "/libopenmpt")
+    continue()
+  endif()
+  file(RELATIVE_PATH rel ${ROOT} ${f})
+  file(STRINGS ${f} song_lines REGEX "(^|[^A-Za-z])([Pp]atterns?|[Ss]ongs?|SongPlace|ModuleOutput)([^A-Za-z]|$)")
+  foreach(line ${song_lines})
+    string(STRIP "${line}" line)
+    list(APPEND bad "${rel}: speaks of the song: ${line}")
+  endforeach()
+endforeach()
+
 # Link edges of our libraries: each may link only what its layer stands on.
 set(allowed_rux_host "^Threads::Threads$")
 set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2)$")
@@ -78,7 +97,7 @@ set(allowed_rux_host_web_keys "^rux_host$")
 set(allowed_rux_host_web "^(rux_host|rux_host_web_keys)$")
 set(allowed_rux_modex "^rux_host$")
 set(allowed_rux_dos "^rux_host$")
-set(allowed_rux_sound "^(rux_host|rux_music|PkgConfig::OPENMPT)$")
+set(allowed_rux_sound "^(rux_host|rux_music|PkgConfig::OPENMPT|rux_host_web)$")
 set(allowed_newtools "^(rux_modex|rux_dos)$")
 set(allowed_rux_music "^(rux_formats)$")
 set(allowed_ruxintro_core "^(newtools|rux_music|rux_modex|rux_dos|rux_sound)$")

@@ -1,5 +1,5 @@
 // A machine for the sound kit's tests: the virtual clock, and a sound output that keeps what
-// is written and whose played position and latency the test sets.
+// is written and whose frame heard the test sets.
 #pragma once
 
 #include <host/headless.h>
@@ -19,38 +19,16 @@
 
 namespace sound_test {
 
-// A module player of the output's own: keeps what it is handed and reports the place the test
-// sets.
-class FakeModuleOutput final : public host::ModuleOutput {
-  public:
-    std::vector<std::uint8_t> module;
-    bool loop = false, playing = false;
-    double step = 0;
-    std::vector<int> gains; // every gain handed over, in order
-    host::SongPlace place;
-
-    void play(std::vector<std::uint8_t> m, bool l, double s) override {
-        module = std::move(m);
-        loop = l;
-        step = s;
-        playing = true;
-    }
-    void stop() override { playing = false; }
-    void setGain(int g) override { gains.push_back(g); }
-    host::SongPlace heard() const override { return place; }
-};
-
 class FakeAudio final : public host::Audio {
   public:
     bool opens = true;
-    bool ownPlayer = false; // the output has a module player of its own
-    FakeModuleOutput player;
     host::AudioFormat format;
     std::vector<std::uint8_t> bytes;
     std::int64_t written = 0;
-    std::int64_t playedFrames = -1; // -1: everything written counts as played
-    std::int64_t latencyFrames = 0;
+    std::int64_t heardFrames = -1; // -1: everything written counts as heard
+    std::int64_t lead = 0;
 
+    bool available() override { return opens; }
     bool open(const host::AudioFormat &f) override {
         if (!opens) return false;
         format = f;
@@ -62,9 +40,8 @@ class FakeAudio final : public host::Audio {
         bytes.insert(bytes.end(), p, p + frames * static_cast<std::size_t>(format.frameBytes()));
         written += static_cast<std::int64_t>(frames);
     }
-    std::int64_t played() const override { return playedFrames < 0 ? written : playedFrames; }
-    std::int64_t latency() const override { return latencyFrames; }
-    host::ModuleOutput *moduleOutput() override { return ownPlayer ? &player : nullptr; }
+    std::int64_t heard() const override { return heardFrames < 0 ? written : heardFrames; }
+    std::int64_t startLead() const override { return lead; }
 };
 
 class FakeHost final : public host::Host {

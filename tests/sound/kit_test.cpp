@@ -107,21 +107,18 @@ TEST_F(KitTest, ThePositionIsThatOfTheSoundHeardNowWithinOneDisplayedFrame) {
     Module m = load(fastSong(4));
     ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
     const std::vector<Step> log = steps(*fake, 120);
-    // The output now reads behind what was written and leaves the speakers later still.
+    // The sound now leaves the speakers behind what was written.
     FakeAudio &a = fake->audioImpl;
-    a.latencyFrames = 300;
     const double frame = 800.0 * 449.0 / 25175000.0; // one displayed frame, 14 ms
-    for (std::int64_t played = log.front().frames + a.latencyFrames; played < log.back().frames;
-         played += 37) {
-        a.playedFrames = played;
-        const std::int64_t heard = played - a.latencyFrames;
+    for (std::int64_t heard = log.front().frames; heard < log.back().frames - 300; heard += 37) {
+        a.heardFrames = heard;
         // The stretch heard now, and where the music was at its end.
         auto it =
             std::find_if(log.begin(), log.end(), [&](const Step &s) { return s.frames > heard; });
         ASSERT_NE(it, log.begin());
         const Step &at = *std::prev(it);
-        EXPECT_EQ(ampGetPattern(), at.pattern) << played;
-        EXPECT_EQ(ampGetRow(), at.row) << played;
+        EXPECT_EQ(ampGetPattern(), at.pattern) << heard;
+        EXPECT_EQ(ampGetRow(), at.row) << heard;
         EXPECT_LT((heard - at.frames) / 13000.0, frame);
     }
 }

@@ -3,14 +3,22 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Sound } from '../../platform/host/web/site/sound.js';
+import { Engine } from '../../platform/sound/worklet/engine.js';
+
+// The engine's answer to the program, unpacked.
+function asked(engine) {
+  const p = engine.ask('heard');
+  return { pattern: p >> 8, row: p & 0xff };
+}
 
 // A sound output whose context is at `time` seconds with `latency`, at 13000 Hz, and whose
 // worklet reported `steps` ([end frame, pattern, row]).
 function heardAt(time, latency, steps) {
   const sound = new Sound();
+  const engine = new Engine(sound);
   sound.context = { currentTime: time, outputLatency: latency, sampleRate: 13000 };
-  sound.noteSteps(steps);
-  return sound.heard();
+  sound.onreport({ type: 'steps', steps });
+  return asked(engine);
 }
 
 const steps = [[130, 0, 0], [260, 0, 1], [390, 1, 0], [520, 1, 1]];
@@ -32,7 +40,7 @@ test('the step heard is the last one ended by the output time less the latency',
 });
 
 test('without a context or steps the song is at its start', () => {
-  assert.deepEqual(new Sound().heard(), { pattern: 0, row: 0 });
+  assert.deepEqual(asked(new Engine(new Sound())), { pattern: 0, row: 0 });
   assert.deepEqual(heardAt(1, 0, []), { pattern: 0, row: 0 });
 });
 
@@ -41,4 +49,17 @@ test('a log that lost its oldest steps answers with the oldest kept', () => {
   const oldestKept = many[600 - 512];
   assert.deepEqual(heardAt(0, 0, many), { pattern: oldestKept[1], row: oldestKept[2] });
   assert.deepEqual(heardAt(1000, 0, many), { pattern: 9, row: 23 });
+});
+
+test('play and stop forget the steps of the song before', () => {
+  const sound = new Sound();
+  const engine = new Engine(sound);
+  sound.context = { currentTime: 10, outputLatency: 0, sampleRate: 13000 };
+  sound.onreport({ type: 'steps', steps });
+  assert.deepEqual(asked(engine), { pattern: 1, row: 1 });
+  engine.send('stop', new Uint8Array(0), 0, 0);
+  assert.deepEqual(asked(engine), { pattern: 0, row: 0 });
+  sound.onreport({ type: 'steps', steps });
+  engine.send('play', new Uint8Array(4), 1, 0.01);
+  assert.deepEqual(asked(engine), { pattern: 0, row: 0 });
 });

@@ -96,7 +96,7 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     keyAt = Date.now();
     await page.keyboard.press('Space');
     await until(page, () => {
-      const p = window.ruxintro.state.position;
+      const p = window.ruxintro.heard();
       return p.pattern === 0 && p.row >= 16 && p.row < 30;
     }, 15);
     const web = await picture();
@@ -111,7 +111,7 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
 
   test('the first credit appears where the native intro draws it', async () => {
     await until(page, () => {
-      const p = window.ruxintro.state.position;
+      const p = window.ruxintro.heard();
       return p.pattern === 1 && p.row >= 25 && p.row < 40;
     }, 20);
     const web = await picture();
@@ -122,7 +122,7 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
   });
 
   test('the music moves past pattern 1 within 20 s of the key', async () => {
-    await until(page, () => window.ruxintro.state.position.pattern > 1, Math.max(1, 20 - (Date.now() - keyAt) / 1000));
+    await until(page, () => window.ruxintro.heard().pattern > 1, Math.max(1, 20 - (Date.now() - keyAt) / 1000));
   });
 
   test('a second key fades the show out and offers to play again', async () => {

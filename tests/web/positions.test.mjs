@@ -8,7 +8,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
 import createLibopenmpt from '../../node_modules/chiptune3/libopenmpt.worklet.js';
-import { Stepper } from '../../platform/host/web/site/steps.js';
+import { Stepper } from '../../platform/sound/worklet/steps.js';
 import { nativeBuild } from './harness.mjs';
 
 const STEP = 11931 / 1193182;

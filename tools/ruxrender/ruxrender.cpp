@@ -14,6 +14,7 @@
 #include <host/headless.h>
 #include <modex/modex_state.h>
 #include <sound/amp.h>
+#include <sound/cards.h>
 #include <sound/control.h>
 
 #include <cerrno>
@@ -46,33 +47,43 @@ struct Options {
     std::vector<std::string> fail;
 };
 
-// The cards --card names, by the type their detection gives them.
-constexpr struct {
-    const char *name;
-    int type;
-} kCards[] = {{"sb", 1},    {"sbpro", 2}, {"pas", 3},  {"pasplus", 4},
-              {"pas16", 5}, {"sb16", 6},  {"aria", 8}, {"gus", 10}};
+// The words --card takes, from the kit's table of cards: "none, sb, sbpro, ...", with
+// `marked` (the default) followed by " (default)".
+std::string cardWords(const char *marked = nullptr) {
+    std::string words = "none";
+    for (const sound::CardKind &c : sound::cardKinds()) {
+        if (!c.word) continue;
+        words += ", ";
+        words += c.word;
+        if (marked && std::strcmp(c.word, marked) == 0) words += " (default)";
+    }
+    return words;
+}
 
-// Accepts none, a card's name or a type number from -128 to 127.
+// The kind of card `word` names, if it names one.
+const sound::CardKind *namedCard(const std::string &word) {
+    for (const sound::CardKind &c : sound::cardKinds())
+        if (c.word && word == c.word) return &c;
+    return nullptr;
+}
+
+// Accepts none, a card's word or a type number from -128 to 127.
 CLI::Validator cardKind() {
     auto check = [](std::string &s) -> std::string {
-        if (s == "none") return "";
-        for (const auto &c : kCards)
-            if (s == c.name) return "";
+        if (s == "none" || namedCard(s)) return "";
         char *end = nullptr;
         errno = 0;
         const long v = std::strtol(s.c_str(), &end, 10);
         if (!s.empty() && *end == '\0' && errno == 0 && v >= -128 && v <= 127) return "";
-        return "\"" + s + "\" is not a card (none, sb, sbpro, pas, pasplus, pas16, sb16, aria, " +
-               "gus, or a type number from -128 to 127)";
+        return "\"" + s + "\" is not a card (" + cardWords() +
+               ", or a type number from -128 to 127)";
     };
     return CLI::Validator(check, "", "card");
 }
 
 std::optional<int> cardType(const std::string &s) {
     if (s == "none") return std::nullopt;
-    for (const auto &c : kCards)
-        if (s == c.name) return c.type;
+    if (const sound::CardKind *c = namedCard(s)) return c->id;
     return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
 }
 
@@ -115,8 +126,7 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
         ->transform(args::wholeNumber(0));
     std::string card = "sb16";
     app.add_option("--card", card,
-                   "the sound card found: none, sb, sbpro, pas, pasplus, pas16, sb16 (default), "
-                   "aria, gus, or a type number")
+                   "the sound card found: " + cardWords("sb16") + ", or a type number")
         ->type_name("KIND")
         ->transform(cardKind());
     app.add_option("--fail", o.fail,

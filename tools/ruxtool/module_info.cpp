@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -16,7 +17,8 @@
 
 #include <formats/bytes.h>
 #include <formats/wav.h>
-#include <sound/player.h>
+#include <sound/engine.h>
+#include <sound/players_copy.h>
 
 namespace ruxtool {
 namespace {
@@ -155,10 +157,17 @@ int renderWav(const std::string &path, const std::string &out) {
         reportRefused(path);
         return 1;
     }
-    // The intro's own player, played once: the module sounds as it does in the show.
-    std::unique_ptr<sound::Player> player = sound::makePlayer(*m, false);
+    // The intro's own engine, played once: the module sounds as it does in the show. With the
+    // kit not started, the position it knows is where the last chunk left the song.
+    sound::Engine &engine = sound::engine();
+    bool playing = false;
+    try {
+        playing = engine.play(sound::playersCopy(*m), false, 0);
+    } catch (const std::exception &) {
+        // a module our writer cannot encode: the player cannot play it either
+    }
     ampFreeModule(m);
-    if (!player) {
+    if (!playing) {
         std::fprintf(stderr, "ruxtool: %s: the player cannot play it\n", path.c_str());
         return 1;
     }
@@ -168,9 +177,9 @@ int renderWav(const std::string &path, const std::string &out) {
     std::vector<std::int16_t> pcm;
     std::map<int, std::pair<double, std::size_t>> level; // pattern -> (sum of squares, frames)
     std::vector<std::int16_t> buf(2 * chunk);
-    for (;;) {
-        const int pattern = player->position().pattern;
-        const std::size_t n = player->render(rate, 2, buf.data(), chunk);
+    for (std::int64_t end = chunk;; end += chunk) {
+        const int pattern = engine.heard().pattern;
+        const std::size_t n = engine.render({rate, 2, 2}, buf.data(), chunk, end);
         if (n == 0) break;
         auto &[sum, frames] = level[pattern];
         for (std::size_t i = 0; i < 2 * n; ++i) sum += double(buf[i]) * buf[i] / 2;

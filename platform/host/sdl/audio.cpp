@@ -7,13 +7,29 @@
 
 namespace host::sdl {
 
+Audio::~Audio() {
+    close();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Audio::startSubsystem() {
+    if (!subsystem_) subsystem_ = quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) == 0;
+    return subsystem_;
+}
+
+bool Audio::available() {
+    // SDL answers -1 where it cannot list the devices, and then opens the default one.
+    const bool found = startSubsystem() && SDL_GetNumAudioDevices(0) != 0;
+    if (!found) noneFound_ = true;
+    return found;
+}
+
 bool Audio::open(const AudioFormat &format) {
     close();
     if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
         (format.channels != 1 && format.channels != 2))
         return false;
-    if (quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return false;
-    subsystem_ = true;
+    if (!startSubsystem()) return false;
     SDL_AudioSpec want{};
     want.freq = format.rate;
     want.format = format.sampleBytes == 1 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -27,10 +43,7 @@ bool Audio::open(const AudioFormat &format) {
     SDL_AudioSpec have{};
     // SDL converts to what the device takes; we keep writing in our format.
     device_ = quietly([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
-    if (device_ == 0) {
-        close();
-        return false;
-    }
+    if (device_ == 0) return false;
     format_ = format;
     ring_.assign(static_cast<std::size_t>(format.rate) * format.frameBytes(), 0);
     head_ = size_ = 0;
@@ -43,8 +56,6 @@ bool Audio::open(const AudioFormat &format) {
 void Audio::close() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
 }
 
 void Audio::write(const void *data, std::size_t frames) {

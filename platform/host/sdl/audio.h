@@ -14,19 +14,26 @@ namespace host::sdl {
 
 class Audio final : public host::Audio {
   public:
-    ~Audio() override { close(); }
+    ~Audio() override;
+    // Whether SDL's audio starts and lists an output device.
+    bool available() override;
+    // Whether an output of this kind was asked for and the machine had none.
+    static bool noneFound() { return noneFound_; }
     bool open(const AudioFormat &format) override;
     void close() override;
     // Writes what fits into the ring; sound that does not fit is dropped.
     void write(const void *data, std::size_t frames) override;
-    // Frames of written sound the device has taken (silence it plays in between not counted).
-    std::int64_t played() const override { return played_.load(); }
-    // SDL tells neither; one device buffer of `spec.samples` frames stands for it.
-    std::int64_t latency() const override { return latency_; }
+    // Frames of written sound the device has taken (silence it plays in between not
+    // counted), less one device buffer of `spec.samples` frames: SDL tells neither where the
+    // sound leaving the speakers is nor its device's latency.
+    std::int64_t heard() const override { return played_.load() - latency_; }
+    // Two device buffers.
+    std::int64_t startLead() const override { return 2 * latency_; }
 
   private:
     static void callback(void *self, Uint8 *out, int bytes);
     void fill(Uint8 *out, int bytes);
+    bool startSubsystem();
 
     SDL_AudioDeviceID device_ = 0;
     AudioFormat format_;
@@ -35,6 +42,7 @@ class Audio final : public host::Audio {
     std::atomic<std::int64_t> played_{0};
     std::int64_t latency_ = 0;
     bool subsystem_ = false;
+    static inline bool noneFound_ = false;
 };
 
 } // namespace host::sdl

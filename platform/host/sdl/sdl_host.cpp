@@ -23,6 +23,10 @@ class SdlHost final : public Host {
 
 } // namespace
 
+bool foundNoSound() {
+    return Audio::noneFound();
+}
+
 std::unique_ptr<Host> open(std::string &reason) {
     auto h = std::make_unique<SdlHost>();
     if (!h->open(reason)) return nullptr;

@@ -11,5 +11,7 @@ namespace host::sdl {
 // Opens the window; on failure returns null with `reason` set (no display, or SDL's own
 // error). The sound output opens only when the program asks for it.
 std::unique_ptr<Host> open(std::string &reason);
+// Whether an SDL host of this program was asked for a sound output and the machine had none.
+bool foundNoSound();
 
 } // namespace host::sdl

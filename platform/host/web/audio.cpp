@@ -1,7 +1,9 @@
-// The web host's sound output, over the page's script (page.js) and its worklet.
+// The web host's sound output, over the page's script (sound.js).
 #include <host/web/audio.h>
 
 #include <emscripten.h>
+
+#include <cstdio>
 
 namespace host::web {
 namespace {
@@ -12,16 +14,6 @@ EM_JS(int, pageAudioOpen, (int rate, int channels), {
 });
 EM_JS(void, pageAudioClose, (), { Module.ruxPage.sound.close(); });
 EM_JS(int, pageAudioWaiting, (), { return Module.ruxPage.sound.waiting() ? 1 : 0; });
-EM_JS(void, pageAudioPlay, (const std::uint8_t *bytes, int size, int loop, double step), {
-    Module.ruxPage.sound.play(HEAPU8.slice(bytes, bytes + size), loop != 0, step);
-});
-EM_JS(void, pageAudioStop, (), { Module.ruxPage.sound.stop(); });
-EM_JS(void, pageAudioGain, (int gain), { Module.ruxPage.sound.setGain(gain); });
-// The pattern times 256 plus the row.
-EM_JS(int, pageAudioHeard, (), {
-    const p = Module.ruxPage.sound.heard();
-    return p.pattern * 256 + p.row;
-});
 // clang-format on
 
 } // namespace
@@ -38,21 +30,12 @@ void Audio::close() {
     open_ = false;
 }
 
-void Audio::play(std::vector<std::uint8_t> module, bool loop, double stepSeconds) {
-    pageAudioPlay(module.data(), static_cast<int>(module.size()), loop ? 1 : 0, stepSeconds);
-}
-
-void Audio::stop() {
-    pageAudioStop();
-}
-
-void Audio::setGain(int gain) {
-    pageAudioGain(gain);
-}
-
-SongPlace Audio::heard() const {
-    const int p = pageAudioHeard();
-    return {p >> 8 & 0xFF, p & 0xFF};
+void Audio::write(const void *, std::size_t frames) {
+    if (frames == 0 || toldNoWrites_) return;
+    toldNoWrites_ = true;
+    std::fputs("web: the page's sound output plays only what its worklet makes; written sound "
+               "is dropped\n",
+               stderr);
 }
 
 bool Audio::waitingToStart() const {

@@ -1,33 +1,31 @@
-// The web host's sound output: an AudioContext at the card's rate whose audio worklet plays
-// the module itself with libopenmpt, a step of the player's routine at a time, and sends
-// back where each step leaves the song and where it falls in the sound. Nothing is written
-// to it: every sound it plays comes from its own player.
+// The web host's sound output: an AudioContext at the card's rate, made once the page has
+// had its first click or key, whose audio worklet makes the sound itself (the sound layer's
+// engine reaches it through worklet.h). Written sound has no way into it: the first write
+// says so once and every write is dropped.
 #pragma once
 
 #include <host/host.h>
 
 namespace host::web {
 
-class Audio final : public host::Audio, public ModuleOutput {
+class Audio final : public host::Audio {
   public:
+    // A browser that runs the page has an audio context.
+    bool available() override { return true; }
     // 16-bit stereo at any rate the browser takes; false for other formats.
     bool open(const AudioFormat &format) override;
     void close() override;
-    void write(const void *, std::size_t) override {}
-    std::int64_t played() const override { return 0; }
-    std::int64_t latency() const override { return 0; }
-    ModuleOutput *moduleOutput() override { return this; }
-
-    void play(std::vector<std::uint8_t> module, bool loop, double stepSeconds) override;
-    void stop() override;
-    void setGain(int gain) override;
-    SongPlace heard() const override;
+    void write(const void *, std::size_t frames) override;
+    // Nothing written is heard.
+    std::int64_t heard() const override { return 0; }
+    std::int64_t startLead() const override { return 0; }
 
     // Open, and the page waits for a click or key to start the sound.
     bool waitingToStart() const;
 
   private:
     bool open_ = false;
+    bool toldNoWrites_ = false;
 };
 
 } // namespace host::web

@@ -6,7 +6,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <limits>
 
 namespace host::web {
 namespace {
@@ -22,22 +21,10 @@ double Clock::now() const {
     return (emscripten_get_now() - originMs_) / 1000.0;
 }
 
-double Clock::runDueTicks() {
-    for (;;) {
-        auto next =
-            std::min_element(timers_.begin(), timers_.end(),
-                             [](const Timer &a, const Timer &b) { return a.due() < b.due(); });
-        if (next == timers_.end()) return std::numeric_limits<double>::infinity();
-        const double due = next->due();
-        if (due > now()) return due;
-        ++next->done;
-        next->tick();
-    }
-}
-
 void Clock::sleepUntil(double t) {
     for (;;) {
-        const double next = std::min(t, runDueTicks());
+        timers_.runUntil(now());
+        const double next = std::min(t, timers_.nextDue());
         const double left = next - now();
         if (left > 0) {
             yieldFor(left * 1000.0);
@@ -48,13 +35,11 @@ void Clock::sleepUntil(double t) {
 }
 
 int Clock::addTimer(double period, std::function<void()> tick) {
-    if (!(period > 0)) return 0;
-    timers_.push_back({nextId_, now(), period, 0, std::move(tick)});
-    return nextId_++;
+    return timers_.add(now(), period, std::move(tick));
 }
 
 void Clock::removeTimer(int id) {
-    std::erase_if(timers_, [id](const Timer &t) { return t.id == id; });
+    timers_.remove(id);
 }
 
 } // namespace host::web

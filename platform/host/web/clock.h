@@ -4,10 +4,9 @@
 #pragma once
 
 #include <host/host.h>
+#include <host/timer_queue.h>
 
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace host::web {
 
@@ -22,19 +21,8 @@ class Clock final : public host::Clock {
     void hold(double seconds) { originMs_ += seconds * 1000.0; }
 
   private:
-    struct Timer {
-        int id;
-        double start, period;
-        std::int64_t done;
-        std::function<void()> tick;
-        double due() const { return start + static_cast<double>(done + 1) * period; }
-    };
-    // Runs the ticks that have fallen due, in time order; returns the next one's time.
-    double runDueTicks();
-
     double originMs_;
-    int nextId_ = 1;
-    std::vector<Timer> timers_;
+    TimerQueue timers_;
 };
 
 } // namespace host::web

@@ -1,5 +1,5 @@
-// The browser's key names: the letters, digits, F-keys and the keypad's digits by pattern,
-// every other key by a table. The keyboard table's names are the browser's own.
+// The browser's key names: the letters, digits, F-keys and the keypad's digits by the shape
+// of their names, every other key by a table. The keyboard table's names are the browser's own.
 #include <host/keymap.h>
 #include <host/web/keycodes.h>
 

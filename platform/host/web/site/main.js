@@ -5,6 +5,7 @@
 import createRuxIntro from './ruxintro.js';
 import { Screen } from './screen.js';
 import { Sound } from './sound.js';
+import { Engine } from './engine.js';
 
 const canvas = document.getElementById('screen');
 const prompt = document.getElementById('prompt');
@@ -125,10 +126,11 @@ function run() {
   ignoreExit();
   const screen = new Screen(canvas);
   const sound = new Sound();
+  const engine = new Engine(sound); // the sound layer's page side
   const terminal = new TextScreen(text);
   const stats = new Stats();
   const keys = [];
-  const state = { phase: 'loading', exitStatus: null, position: { pattern: 0, row: 0 } };
+  const state = { phase: 'loading', exitStatus: null };
 
   window.addEventListener('keydown', (e) => {
     if (browserShortcut(e)) return;
@@ -194,19 +196,14 @@ function run() {
       open: (rate, channels) => sound.open(rate, channels),
       close: () => sound.close(),
       waiting: () => sound.waiting(),
-      play: (bytes, loop, step) => sound.play(bytes, loop, step),
-      stop: () => sound.stop(),
-      setGain: (gain) => sound.setGain(gain),
-      heard() {
-        state.position = sound.heard();
-        return state.position;
-      },
     },
+    worklet: engine,
   };
 
   // For the page's tests and measurements.
   window.ruxintro = {
     state,
+    heard: () => engine.lastHeard, // the place the program last asked for
     stats: () => stats.summary(),
     picture: () => Array.from(screen.lastPicture()),
     pictureRetrace: () => screen.frame,

@@ -1,24 +1,26 @@
 // The page's side of the web host's sound output: an AudioContext at the card's rate, made
-// and started only after the page's first click or key, with the module player's worklet;
-// and the log of the steps it mixed, in which the show looks up what is heard now.
-
-const LOG_SIZE = 512; // about 5 s of steps
+// and started only after the page's first click or key, with the sound layer's audio
+// worklet in it. What the worklet makes and reports is the sound layer's business: the
+// output carries its messages and tells the frame of the context being heard now.
 
 export class Sound {
-  constructor() {
+  // `worklet` names the worklet's script and its processor, and `onreport` takes every
+  // message the worklet sends besides 'ready' and 'failed'.
+  constructor({ script = 'engine-worklet.js', processor = 'rux-engine' } = {}) {
+    this.script = script;
+    this.processor = processor;
     this.rate = 0;
     this.wanted = false; // the program has the output open
     this.gestured = false; // the page has had its first click or key
     this.context = null;
     this.node = null;
     this.queue = []; // messages for a worklet not made yet
-    this.log = [];
-    this.trimmed = false; // steps left out of the log's start
     this.started = null; // resolves once the sound plays
     this.startedResolve = null;
     this.running = false;
     this.onerror = (message) => console.error(message);
     this.onstart = null;
+    this.onreport = null;
   }
 
   // The program opens the output at `rate` Hz, 16-bit stereo.
@@ -40,8 +42,6 @@ export class Sound {
     this.context?.close();
     this.context = this.node = null;
     this.queue = [];
-    this.log = [];
-    this.trimmed = false;
   }
 
   // Open, and no click or key has started the sound yet.
@@ -63,9 +63,9 @@ export class Sound {
     try {
       context.onstatechange = () => this.checkRunning();
       context.resume().catch(() => {});
-      await context.audioWorklet.addModule('sound-worklet.js');
+      await context.audioWorklet.addModule(this.script);
       if (this.context !== context) return; // closed meanwhile
-      const node = new AudioWorkletNode(context, 'rux-module-player', {
+      const node = new AudioWorkletNode(context, this.processor, {
         numberOfInputs: 0,
         numberOfOutputs: 1,
         outputChannelCount: [2],
@@ -75,8 +75,7 @@ export class Sound {
           const msg = e.data;
           if (msg.type === 'ready') resolve();
           else if (msg.type === 'failed') reject(new Error(msg.reason));
-          else if (msg.type === 'steps') this.noteSteps(msg.steps);
-          else if (msg.type === 'refused') this.onerror('sound: libopenmpt refused the module');
+          else this.onreport?.(msg);
         };
       });
       if (this.context !== context) return;
@@ -102,48 +101,17 @@ export class Sound {
     this.onstart?.();
   }
 
+  // Sends `msg` to the worklet, or keeps it until the worklet is made.
   post(msg, transfer = []) {
     if (this.node) this.node.port.postMessage(msg, transfer);
     else if (this.wanted) this.queue.push([msg, transfer]);
   }
 
-  play(bytes, loop, step) {
-    this.log = [];
-    this.trimmed = false;
-    this.post({ type: 'play', bytes, loop, step }, [bytes.buffer]);
-  }
-
-  stop() {
-    this.log = [];
-    this.trimmed = false;
-    this.post({ type: 'stop' });
-  }
-
-  setGain(gain) {
-    this.post({ type: 'gain', gain });
-  }
-
-  noteSteps(steps) {
-    for (const s of steps) this.log.push(s);
-    if (this.log.length > LOG_SIZE) {
-      this.log.splice(0, this.log.length - LOG_SIZE);
-      this.trimmed = true;
-    }
-  }
-
-  // Where the song was at the end of the step heard now: the last step whose sound ended no
-  // later than the context's time less its output latency.
-  heard() {
+  // The frame of the context being heard now: its time less its output latency; 0 without
+  // a context.
+  heardFrame() {
     const c = this.context;
-    if (!c || !this.log.length) return { pattern: 0, row: 0 };
-    const now = (c.currentTime - (c.outputLatency || 0)) * c.sampleRate;
-    for (let i = this.log.length - 1; i >= 0; --i) {
-      const [end, pattern, row] = this.log[i];
-      if (end <= now) return { pattern, row };
-    }
-    // Before the oldest step kept, that step is the best there is; before the first, the
-    // song's start.
-    if (this.trimmed) return { pattern: this.log[0][1], row: this.log[0][2] };
-    return { pattern: 0, row: 0 };
+    if (!c) return 0;
+    return (c.currentTime - (c.outputLatency || 0)) * c.sampleRate;
   }
 }

@@ -1,4 +1,4 @@
-// The sound card of the web host: an audio worklet processor that plays the player's copy of
+// The browser's song engine in the audio worklet: a processor that plays the player's copy of
 // the module through libopenmpt, one step of the player's routine at a time at the context's
 // rate (the card's), and posts each step's place in the sound (the context frame at which
 // its sound ends) with the pattern and row where it leaves the song.
@@ -78,4 +78,4 @@ class ModulePlayer extends AudioWorkletProcessor {
   }
 }
 
-registerProcessor('rux-module-player', ModulePlayer);
+registerProcessor('rux-engine', ModulePlayer);
