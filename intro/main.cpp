@@ -77,9 +77,10 @@ void NameFailedFile() {
 void HintNoSound() {
     if (!host::sdl::foundNoSound()) return;
     std::fflush(stdout);
-    std::fputs("ruxintro: no sound device could be opened; SDL_AUDIODRIVER=dummy runs the intro "
-               "without sound\n",
-               stderr);
+    std::fprintf(stderr,
+                 "%sruxintro: no sound device could be opened; SDL_AUDIODRIVER=dummy runs the "
+                 "intro without sound\n",
+                 isatty(STDERR_FILENO) ? "\n" : "");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 # The layering rules of the build, checked on the sources and on the link edges that
 # CMake recorded (EDGES: one line "target: dependency dependency ..." per target).
 #   intro/ -> NEWTOOLS/MODEX/ and music/ -> platform/ (modex, dos, sound) -> platform/host/
-#   -> one host backend. Only the SDL host links SDL2; only the sound layer libopenmpt; only
+#   -> one host backend. Only the SDL host links SDL2 and libpulse (its sound output, the
+#   only code that includes libpulse, is host/pulse/); only the sound layer libopenmpt; only
 #   the web host includes emscripten's headers. The browser's song engine alone reaches into
 #   the web host, through its worklet bridge. The host knows frames, samples and time: no
 #   word of songs or their patterns in platform/host/.
@@ -45,6 +46,9 @@ foreach(f ${sources})
     if(inc MATCHES "^emscripten" AND NOT rel MATCHES "^platform/host/web/")
       list(APPEND bad "${rel}: <${inc}> belongs to the web host")
     endif()
+    if(inc MATCHES "^pulse/" AND NOT rel MATCHES "^platform/host/pulse/")
+      list(APPEND bad "${rel}: <${inc}> belongs to the PulseAudio output")
+    endif()
     if(NOT inc MATCHES "^(host|modex|dos|sound)/")
       continue()
     endif()
@@ -53,6 +57,8 @@ foreach(f ${sources})
       set(rule ${allowed_platform_host_sdl})
     elseif(rel MATCHES "^platform/host/web/")
       set(rule ${allowed_platform_host_web})
+    elseif(rel MATCHES "^platform/host/pulse/")
+      set(rule "^host/(host|pulse/pulse_audio)\\.h")
     elseif(rel STREQUAL "platform/sound/engine_worklet.cpp")
       set(rule "^(sound/|host/host\\.h|host/web/worklet\\.h)")
     elseif(rel MATCHES "^platform/(host|modex|dos|sound)/")
@@ -92,7 +98,7 @@ endforeach()
 
 # Link edges of our libraries: each may link only what its layer stands on.
 set(allowed_rux_host "^Threads::Threads$")
-set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2)$")
+set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2|PkgConfig::PULSE)$")
 set(allowed_rux_host_web_keys "^rux_host$")
 set(allowed_rux_host_web "^(rux_host|rux_host_web_keys)$")
 set(allowed_rux_modex "^rux_host$")
@@ -114,7 +120,7 @@ foreach(line ${edges})
       if(NOT dep MATCHES "${allowed_${target}}")
         list(APPEND bad "${target} links ${dep}")
       endif()
-    elseif(dep MATCHES "^(SDL2::SDL2|PkgConfig::OPENMPT)$" AND target MATCHES "^rux_|^newtools")
+    elseif(dep MATCHES "^(SDL2::SDL2|PkgConfig::OPENMPT|PkgConfig::PULSE)$" AND target MATCHES "^rux_|^newtools")
       list(APPEND bad "${target} links ${dep}, which belongs to a platform backend")
     endif()
   endforeach()

@@ -19,9 +19,7 @@ bool Audio::startSubsystem() {
 
 bool Audio::available() {
     // SDL answers -1 where it cannot list the devices, and then opens the default one.
-    const bool found = startSubsystem() && SDL_GetNumAudioDevices(0) != 0;
-    if (!found) noneFound_ = true;
-    return found;
+    return startSubsystem() && SDL_GetNumAudioDevices(0) != 0;
 }
 
 bool Audio::open(const AudioFormat &format) {
@@ -48,6 +46,7 @@ bool Audio::open(const AudioFormat &format) {
     ring_.assign(static_cast<std::size_t>(format.rate) * format.frameBytes(), 0);
     head_ = size_ = 0;
     played_ = 0;
+    callbackFrom_ = callbackFrames_ = 0;
     latency_ = have.samples;
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -90,7 +89,24 @@ void Audio::fill(Uint8 *out, int bytes) {
     std::memset(out + n, format_.sampleBytes == 1 ? 0x80 : 0, want - n);
     // Only sound from the ring counts as played: while the ring is dry the device plays
     // silence and the position of what is heard stands still.
-    played_ += static_cast<std::int64_t>(n / static_cast<std::size_t>(format_.frameBytes()));
+    const auto frames =
+        static_cast<std::int64_t>(n / static_cast<std::size_t>(format_.frameBytes()));
+    {
+        std::lock_guard lock(callbackMutex_);
+        callbackAt_ = std::chrono::steady_clock::now();
+        callbackFrom_ = played_.load();
+        callbackFrames_ = frames;
+    }
+    played_ += frames;
+}
+
+std::int64_t Audio::heard() const {
+    std::lock_guard lock(callbackMutex_);
+    if (callbackFrames_ == 0) return played_.load() - latency_;
+    const double since =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - callbackAt_).count();
+    const auto moved = static_cast<std::int64_t>(since * format_.rate);
+    return callbackFrom_ + std::min(moved, callbackFrames_) - latency_;
 }
 
 } // namespace host::sdl

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cstdint>
 #include <vector>
 
@@ -17,16 +19,16 @@ class Audio final : public host::Audio {
     ~Audio() override;
     // Whether SDL's audio starts and lists an output device.
     bool available() override;
-    // Whether an output of this kind was asked for and the machine had none.
-    static bool noneFound() { return noneFound_; }
+
     bool open(const AudioFormat &format) override;
     void close() override;
     // Writes what fits into the ring; sound that does not fit is dropped.
     void write(const void *data, std::size_t frames) override;
     // Frames of written sound the device has taken (silence it plays in between not
-    // counted), less one device buffer of `spec.samples` frames: SDL tells neither where the
-    // sound leaving the speakers is nor its device's latency.
-    std::int64_t heard() const override { return played_.load() - latency_; }
+    // counted), less one device buffer of `spec.samples` frames, SDL telling neither where
+    // the sound leaving the speakers is nor its device's latency; between two calls of the
+    // device's callback it moves on with the time through what the last one took.
+    std::int64_t heard() const override;
     // Two device buffers.
     std::int64_t startLead() const override { return 2 * latency_; }
 
@@ -41,8 +43,11 @@ class Audio final : public host::Audio {
     std::size_t head_ = 0, size_ = 0; // read position and bytes held, under the device lock
     std::atomic<std::int64_t> played_{0};
     std::int64_t latency_ = 0;
+    // The last call of the callback: when, the frames taken before it and by it.
+    mutable std::mutex callbackMutex_;
+    std::chrono::steady_clock::time_point callbackAt_{};
+    std::int64_t callbackFrom_ = 0, callbackFrames_ = 0;
     bool subsystem_ = false;
-    static inline bool noneFound_ = false;
 };
 
 } // namespace host::sdl

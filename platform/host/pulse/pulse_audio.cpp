@@ -1,0 +1,316 @@
+// The PulseAudio sound output, on libpulse's threaded main loop: its thread runs the
+// connection, and every call from our threads takes the loop's lock.
+#include <host/pulse/pulse_audio.h>
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <thread>
+
+namespace host::pulse {
+namespace {
+
+constexpr auto kConnectTimeout = std::chrono::seconds(5);
+constexpr pa_usec_t kBufferUsec = 60 * PA_USEC_PER_MSEC;
+// How often the server is asked where the stream is.
+constexpr auto kReportEvery = std::chrono::milliseconds(50);
+
+// Holds the loop's lock for a scope.
+class Locked {
+  public:
+    explicit Locked(pa_threaded_mainloop *loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+    Locked(const Locked &) = delete;
+    Locked &operator=(const Locked &) = delete;
+
+  private:
+    pa_threaded_mainloop *loop_;
+};
+
+// Waits, with the loop's lock held, until `done` (then true) or `failed` (then false), or
+// the timeout (false): the loop's thread runs meanwhile.
+template <class Done, class Failed>
+bool waitFor(pa_threaded_mainloop *loop, Done done, Failed failed) {
+    const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+    while (!done()) {
+        if (failed() || std::chrono::steady_clock::now() > deadline) return false;
+        pa_threaded_mainloop_unlock(loop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pa_threaded_mainloop_lock(loop);
+    }
+    return true;
+}
+
+} // namespace
+
+Audio::Audio(std::string name) : name_(std::move(name)) {}
+
+Audio::~Audio() {
+    disconnect();
+}
+
+std::string Audio::failure() const {
+    std::lock_guard lock(failureMutex_);
+    return failure_;
+}
+
+bool Audio::available() {
+    if (context_) {
+        Locked lock(loop_);
+        if (pa_context_get_state(context_) == PA_CONTEXT_READY) return true;
+    }
+    disconnect();
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) return false;
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), name_.c_str());
+    if (!context_) {
+        disconnect();
+        return false;
+    }
+    pa_context_set_state_callback(context_, &Audio::contextChanged, this);
+    // No server of its own is started: the machine's, or none.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+        pa_threaded_mainloop_start(loop_) < 0) {
+        {
+            std::lock_guard lock(failureMutex_);
+            failure_ = pa_strerror(pa_context_errno(context_));
+        }
+        disconnect();
+        return false;
+    }
+    if (!waitForContext()) {
+        disconnect();
+        return false;
+    }
+    return true;
+}
+
+bool Audio::waitForContext() {
+    Locked lock(loop_);
+    const bool ready = waitFor(
+        loop_, [&] { return pa_context_get_state(context_) == PA_CONTEXT_READY; },
+        [&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); });
+    if (!ready) {
+        std::lock_guard f(failureMutex_);
+        failure_ = PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))
+                       ? "no answer from the sound server"
+                       : pa_strerror(pa_context_errno(context_));
+    }
+    return ready;
+}
+
+void Audio::disconnect() {
+    close();
+    if (loop_) pa_threaded_mainloop_stop(loop_);
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    if (loop_) pa_threaded_mainloop_free(loop_);
+    context_ = nullptr;
+    loop_ = nullptr;
+}
+
+bool Audio::open(const AudioFormat &format) {
+    close();
+    if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
+        (format.channels != 1 && format.channels != 2) || !available())
+        return false;
+    const pa_sample_spec spec{format.sampleBytes == 1 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+                              static_cast<std::uint32_t>(format.rate),
+                              static_cast<std::uint8_t>(format.channels)};
+    Locked lock(loop_);
+    stream_ = pa_stream_new(context_, name_.c_str(), &spec, nullptr);
+    if (!stream_) return false;
+    pa_stream_set_state_callback(stream_, &Audio::streamChanged, this);
+    pa_stream_set_event_callback(stream_, &Audio::streamEvent, this);
+    pa_stream_set_latency_update_callback(stream_, &Audio::latencyUpdated, this);
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &spec));
+    attr.prebuf = static_cast<std::uint32_t>(-1); // plays once a whole buffer is there
+    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    // The latency asked for is that of the whole way out. libpulse's own interpolation of
+    // the stream's time is not used: it runs on from the start before the server has played
+    // anything, and never comes back; the reports themselves are exact.
+    const auto flags = PA_STREAM_ADJUST_LATENCY;
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0 ||
+        !waitFor(
+            loop_, [&] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
+            [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)); })) {
+        {
+            std::lock_guard f(failureMutex_);
+            failure_ = pa_strerror(pa_context_errno(context_));
+        }
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_event_callback(stream_, nullptr, nullptr);
+        pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+        return false;
+    }
+    format_ = format;
+    const pa_buffer_attr *got = pa_stream_get_buffer_attr(stream_);
+    lead_ = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
+    corked_ = false;
+    gone_ = false;
+    report_ = {};
+    written_ = 0;
+    asking_ = false;
+    lastHeard_ = 0;
+    lastHeardAt_ = Steady::now();
+    return true;
+}
+
+void Audio::close() {
+    if (!stream_) return;
+    Locked lock(loop_);
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_event_callback(stream_, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+}
+
+void Audio::askForTiming() {
+    if (pa_operation *op = pa_stream_update_timing_info(stream_, &Audio::timingUpdated, this)) {
+        asking_ = true;
+        askedAt_ = Steady::now();
+        pa_operation_unref(op);
+    }
+}
+
+void Audio::noteReport(const pa_timing_info &t) {
+    if (t.read_index_corrupt) return;
+    // The report was current when the server made it: half its round trip ago.
+    const double rate = format_.rate;
+    report_.valid = true;
+    report_.frames = static_cast<double>(t.read_index) / format_.frameBytes() -
+                     static_cast<double>(t.sink_usec) * rate / PA_USEC_PER_SEC;
+    report_.at = Steady::now() - std::chrono::microseconds(t.transport_usec);
+    report_.playing = t.playing != 0;
+    ++reports_;
+}
+
+void Audio::write(const void *data, std::size_t frames) {
+    if (!stream_ || gone_ || frames == 0) return;
+    Locked lock(loop_);
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+    pa_stream_write(stream_, data, frames * static_cast<std::size_t>(format_.frameBytes()), nullptr,
+                    0, PA_SEEK_RELATIVE);
+    written_ += static_cast<std::int64_t>(frames);
+    // A new report every 50 ms; one asked for that never came is asked for again.
+    const auto since = Steady::now() - askedAt_;
+    if ((!asking_ && since >= kReportEvery) || since >= 10 * kReportEvery) askForTiming();
+}
+
+std::int64_t Audio::heard() const {
+    if (!stream_) return 0;
+    Locked lock(loop_);
+    const Steady::time_point now = Steady::now();
+    if (gone_) {
+        const double since = std::chrono::duration<double>(now - goneAt_).count();
+        return heardWhenGone_ + static_cast<std::int64_t>(since * format_.rate);
+    }
+    if (report_.valid) {
+        double frames = report_.frames;
+        if (report_.playing && !corked_)
+            frames += std::chrono::duration<double>(now - report_.at).count() * format_.rate;
+        frames = std::min(frames, static_cast<double>(written_));
+        lastHeard_ = std::max(lastHeard_, static_cast<std::int64_t>(std::floor(frames)));
+    }
+    lastHeardAt_ = now;
+    return lastHeard_;
+}
+
+std::int64_t Audio::startLead() const {
+    return lead_;
+}
+
+bool Audio::advancing() const {
+    if (!stream_) return false;
+    if (gone_) return true;
+    Locked lock(loop_);
+    return !corked_ && report_.valid && report_.playing;
+}
+
+void Audio::setCorked(bool corked) {
+    if (!stream_ || gone_) return;
+    Locked lock(loop_);
+    corked_ = corked;
+    if (pa_operation *op = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(op);
+    askForTiming(); // where the stream stands now
+}
+
+std::optional<double> Audio::serverHeard() {
+    if (!stream_ || gone_) return std::nullopt;
+    Locked lock(loop_);
+    const std::uint64_t before = reports_;
+    askForTiming();
+    pa_usec_t usec = 0;
+    if (!waitFor(
+            loop_, [&] { return reports_ > before; }, [] { return false; }) ||
+        pa_stream_get_time(stream_, &usec) != 0)
+        return std::nullopt;
+    // libpulse's own reading of the fresh report, moved on by the time since it was made.
+    double frames = static_cast<double>(usec) * format_.rate / PA_USEC_PER_SEC;
+    if (report_.playing && !corked_)
+        frames += std::chrono::duration<double>(Steady::now() - report_.at).count() * format_.rate;
+    return frames;
+}
+
+void Audio::lost(const char *why) {
+    if (gone_ || !stream_) return;
+    const Steady::time_point now = Steady::now();
+    const double since = std::chrono::duration<double>(now - lastHeardAt_).count();
+    heardWhenGone_ = lastHeard_ + static_cast<std::int64_t>(since * format_.rate);
+    goneAt_ = now;
+    gone_ = true;
+    {
+        std::lock_guard f(failureMutex_);
+        failure_ = why;
+    }
+    std::fprintf(stderr, "audio: %s; the show goes on without sound\n", why);
+}
+
+void Audio::contextChanged(pa_context *c, void *self) {
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(c)))
+        static_cast<Audio *>(self)->lost("the sound server went away");
+}
+
+void Audio::streamChanged(pa_stream *s, void *self) {
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
+        static_cast<Audio *>(self)->lost("the sound server ended the stream");
+}
+
+void Audio::streamEvent(pa_stream *s, const char *name, pa_proplist *, void *self) {
+    auto *a = static_cast<Audio *>(self);
+    const bool cork = std::string_view(name) == PA_STREAM_EVENT_REQUEST_CORK;
+    if (!cork && std::string_view(name) != PA_STREAM_EVENT_REQUEST_UNCORK) return;
+    a->corked_ = cork;
+    if (pa_operation *op = pa_stream_cork(s, cork ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(op);
+}
+
+void Audio::timingUpdated(pa_stream *s, int success, void *self) {
+    auto *a = static_cast<Audio *>(self);
+    a->asking_ = false;
+    if (const pa_timing_info *t = success ? pa_stream_get_timing_info(s) : nullptr)
+        a->noteReport(*t);
+}
+
+// Reports that libpulse asked for by itself.
+void Audio::latencyUpdated(pa_stream *s, void *self) {
+    if (const pa_timing_info *t = pa_stream_get_timing_info(s))
+        static_cast<Audio *>(self)->noteReport(*t);
+}
+
+} // namespace host::pulse

@@ -1,0 +1,105 @@
+// A sound output on a PulseAudio server (or one that speaks its protocol, as PipeWire's
+// does): the sound written goes to a playback stream, and the frame being heard comes from
+// the server's own reports of that stream (the frames it has read less those still in its
+// output's buffer), asked for every 50 ms and carried on by the steady clock between them
+// while the stream plays, so it moves with what the speakers play even when the server
+// delays or drops sound. The only code that includes libpulse.
+#pragma once
+
+#include <host/host.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+struct pa_proplist;
+struct pa_timing_info;
+
+namespace host::pulse {
+
+class Audio final : public host::Audio {
+  public:
+    // `name` is the program's name as the server shows it.
+    explicit Audio(std::string name);
+    ~Audio() override;
+
+    // Connects to the server (PULSE_SERVER, or the user's own); the connection is kept for
+    // the open. False, with the reason in failure(), when there is none.
+    bool available() override;
+    // A playback stream in `format` on the server's default output, about 60 ms of sound
+    // buffered (PULSE_LATENCY_MSEC changes it).
+    bool open(const AudioFormat &format) override;
+    void close() override;
+    // Hands the frames to the server; nothing once the server has gone away.
+    void write(const void *data, std::size_t frames) override;
+    // The frame heard now, by the server's last report; it never goes back, and never past
+    // what was written. Once the server has gone away it moves on with the steady clock from
+    // where it was.
+    std::int64_t heard() const override;
+    // The stream's buffer, so that it starts playing at once.
+    std::int64_t startLead() const override;
+
+    // Whether the heard frame is moving now: the stream plays (not corked, not starved, not
+    // gone), or the server has gone away and the clock moves it.
+    bool advancing() const;
+    // Pauses (corks) or resumes the stream; while corked the heard frame stands still. The
+    // server asking the stream to cork (a call taking the speakers) does the same.
+    void setCorked(bool corked);
+    // The stream's playback position in frames as libpulse reads it from a report of the
+    // server's asked for now, moved on by the time since the report when the stream plays.
+    // For checks of heard(); none without a stream.
+    std::optional<double> serverHeard();
+    // Why available() or open() failed, or the server went away.
+    std::string failure() const;
+
+  private:
+    using Steady = std::chrono::steady_clock;
+    void disconnect();
+    bool waitForContext();
+    void lost(const char *why);
+    void askForTiming();
+    // The report of `t`, received now. Under the loop's lock.
+    void noteReport(const pa_timing_info &t);
+    static void contextChanged(pa_context *c, void *self);
+    static void streamChanged(pa_stream *s, void *self);
+    static void streamEvent(pa_stream *s, const char *name, pa_proplist *, void *self);
+    static void timingUpdated(pa_stream *s, int success, void *self);
+    static void latencyUpdated(pa_stream *s, void *self);
+
+    const std::string name_;
+    pa_threaded_mainloop *loop_ = nullptr;
+    pa_context *context_ = nullptr;
+    pa_stream *stream_ = nullptr;
+    AudioFormat format_;
+    std::int64_t lead_ = 0;
+    bool corked_ = false;             // under the loop's lock
+    mutable std::mutex failureMutex_; // guards failure_
+    std::string failure_;
+    std::atomic<bool> gone_{false}; // the server went away during play
+    // The server's last report of the stream, under the loop's lock.
+    struct Report {
+        bool valid = false;
+        double frames = 0;     // the frame heard when it was made
+        Steady::time_point at; // when that was
+        bool playing = false;
+    };
+    Report report_;
+    std::int64_t written_ = 0;
+    bool asking_ = false; // a report asked for has not come yet
+    Steady::time_point askedAt_{};
+    // The last heard frame and when it was read, under the loop's lock: heard() never goes
+    // back from it, and the heard frame goes on from it once the server has gone.
+    mutable std::int64_t lastHeard_ = 0;
+    mutable Steady::time_point lastHeardAt_{};
+    Steady::time_point goneAt_{};
+    std::int64_t heardWhenGone_ = 0;
+    std::uint64_t reports_ = 0; // reports received, for serverHeard() to wait for a new one
+};
+
+} // namespace host::pulse

@@ -1,0 +1,135 @@
+// The window's PulseAudio output against a real sound server of the test's own (a null sink,
+// its socket in the scratch folder): the frame heard agrees with the server's own report of
+// the stream, moves between the server's reports, stands still while the stream is corked,
+// and goes on with the clock when the server goes away.
+#include <host/pulse/pulse_audio.h>
+#include <support/process.h>
+#include <support/scratch.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRate = 13000;
+
+// A private server, started for each test and stopped after it.
+class PulseOutput : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (access("/usr/bin/pulseaudio", X_OK) != 0)
+            GTEST_SKIP() << "pulseaudio is not installed (make test installs it)";
+        dir_ = (testsupport::scratchDir() / "server").string();
+        const testsupport::ProcessResult r =
+            testsupport::runProgram(RUX_PULSE_SERVER, {"start", dir_});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string server = r.out.substr(0, r.out.find('\n'));
+        setenv("PULSE_SERVER", server.c_str(), 1);
+        started_ = true;
+    }
+    void TearDown() override {
+        stopFeeding();
+        audio_.close();
+        if (started_) stopServer();
+        unsetenv("PULSE_SERVER");
+    }
+    void stopServer() {
+        testsupport::runProgram(RUX_PULSE_SERVER, {"stop", dir_});
+        started_ = false;
+    }
+    // Opens 16-bit stereo and writes the lead, then 10 ms of sound every 10 ms, as the
+    // player's routine does.
+    void openAndFeed() {
+        ASSERT_TRUE(audio_.available()) << audio_.failure();
+        ASSERT_TRUE(audio_.open({kRate, 2, 2})) << audio_.failure();
+        ASSERT_GT(audio_.startLead(), 0);
+        std::vector<std::int16_t> lead(static_cast<std::size_t>(audio_.startLead()) * 2);
+        audio_.write(lead.data(), lead.size() / 2);
+        feeder_ = std::thread([this] {
+            std::vector<std::int16_t> step(kRate / 100 * 2);
+            auto next = std::chrono::steady_clock::now();
+            while (feeding_) {
+                audio_.write(step.data(), step.size() / 2);
+                next += 10ms;
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    void stopFeeding() {
+        feeding_ = false;
+        if (feeder_.joinable()) feeder_.join();
+    }
+    // Waits until the heard frame has moved past `frames`, for up to 2 s.
+    void playUntil(std::int64_t frames) {
+        for (int i = 0; i < 200 && audio_.heard() <= frames; ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_GT(audio_.heard(), frames);
+    }
+
+    host::pulse::Audio audio_{"ruxintro-test"};
+    std::string dir_;
+    bool started_ = false;
+    std::atomic<bool> feeding_{true};
+    std::thread feeder_;
+};
+
+TEST_F(PulseOutput, TheFrameHeardIsTheServersOwnWithin10MsAndMovesBetweenItsReports) {
+    openAndFeed();
+    playUntil(kRate / 5);
+    for (int i = 0; i < 5; ++i) {
+        const std::int64_t heard = audio_.heard();
+        const std::optional<double> server = audio_.serverHeard();
+        ASSERT_TRUE(server);
+        EXPECT_NEAR(static_cast<double>(heard), *server, kRate * 0.010);
+        // Two reads 2 ms apart: the interpolated frame has moved.
+        const std::int64_t a = audio_.heard();
+        std::this_thread::sleep_for(2ms);
+        EXPECT_GT(audio_.heard(), a);
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+TEST_F(PulseOutput, StandsStillWhileCorkedAndMovesOnOnceUncorked) {
+    openAndFeed();
+    playUntil(kRate / 10);
+    audio_.setCorked(true);
+    std::this_thread::sleep_for(100ms); // the cork reaches the server
+    const std::int64_t corked = audio_.heard();
+    EXPECT_FALSE(audio_.advancing());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(audio_.heard(), corked);
+    audio_.setCorked(false);
+    playUntil(corked);
+}
+
+TEST_F(PulseOutput, WhenTheServerGoesAwayTheFrameHeardGoesOnWithTheClock) {
+    openAndFeed();
+    playUntil(kRate / 10);
+    stopServer();
+    for (int i = 0; i < 300 && audio_.failure().empty(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_NE(audio_.failure().find("went away"), std::string::npos) << audio_.failure();
+    EXPECT_TRUE(audio_.advancing());
+    const std::int64_t then = audio_.heard();
+    std::this_thread::sleep_for(200ms); // writes go on meanwhile and must not block
+    const std::int64_t moved = audio_.heard() - then;
+    EXPECT_GE(moved, kRate / 5);
+    EXPECT_LT(moved, kRate); // well under a second of frames for 0.2 s
+}
+
+TEST(PulseOutputWithoutServer, IsNotAvailableAndSaysWhy) {
+    setenv("PULSE_SERVER", "unix:/nonexistent/ruxintro-test-socket", 1);
+    host::pulse::Audio audio("ruxintro-test");
+    EXPECT_FALSE(audio.available());
+    EXPECT_FALSE(audio.failure().empty());
+    EXPECT_FALSE(audio.open({kRate, 2, 2}));
+    unsetenv("PULSE_SERVER");
+}
+
+} // namespace
