@@ -38,7 +38,10 @@ const char kHelp[] =
     "  ULTRASND=port,dma,dma2,irq,irq2  the music plays as on a Gravis Ultrasound\n"
     "  RUXINTRO_MIXRATE=N               mix the music at N Hz instead of 13000\n"
     "  RUXINTRO_VSYNC=1                 present frames with the display's vsync\n"
-    "  SDL_AUDIODRIVER=dummy            run without a sound device\n"
+    "  PULSE_SERVER=SERVER              play through this sound server\n"
+    "  PULSE_LATENCY_MSEC=N             have the sound server buffer N ms\n"
+    "  SDL_AUDIODRIVER=DRIVER           play through SDL's audio output and DRIVER\n"
+    "                                   (dummy: without a sound device)\n"
     "\n"
     "The intro takes no other arguments and ignores any it is given.\n";
 

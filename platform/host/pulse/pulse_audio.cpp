@@ -129,6 +129,7 @@ bool Audio::open(const AudioFormat &format) {
     pa_stream_set_state_callback(stream_, &Audio::streamChanged, this);
     pa_stream_set_event_callback(stream_, &Audio::streamEvent, this);
     pa_stream_set_latency_update_callback(stream_, &Audio::latencyUpdated, this);
+    pa_stream_set_underflow_callback(stream_, &Audio::ranDry, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &spec));
@@ -162,6 +163,7 @@ bool Audio::open(const AudioFormat &format) {
     gone_ = false;
     report_ = {};
     written_ = 0;
+    underruns_ = 0;
     asking_ = false;
     lastHeard_ = 0;
     lastHeardAt_ = Steady::now();
@@ -171,6 +173,10 @@ bool Audio::open(const AudioFormat &format) {
 void Audio::close() {
     if (!stream_) return;
     Locked lock(loop_);
+    if (underruns_ > 0)
+        std::fprintf(stderr, "audio: the sound ran dry %d time%s: the machine was too busy\n",
+                     underruns_, underruns_ == 1 ? "" : "s");
+    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_event_callback(stream_, nullptr, nullptr);
     pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
@@ -305,6 +311,12 @@ void Audio::timingUpdated(pa_stream *s, int success, void *self) {
     a->asking_ = false;
     if (const pa_timing_info *t = success ? pa_stream_get_timing_info(s) : nullptr)
         a->noteReport(*t);
+}
+
+// The server had nothing left to play; a stream that has not started yet does not count.
+void Audio::ranDry(pa_stream *, void *self) {
+    auto *a = static_cast<Audio *>(self);
+    if (a->report_.valid && a->report_.frames > 0) ++a->underruns_;
 }
 
 // Reports that libpulse asked for by itself.

@@ -35,6 +35,7 @@ class Audio final : public host::Audio {
     // A playback stream in `format` on the server's default output, about 60 ms of sound
     // buffered (PULSE_LATENCY_MSEC changes it).
     bool open(const AudioFormat &format) override;
+    // Ends the stream; says on standard error how often it ran dry, if it did.
     void close() override;
     // Hands the frames to the server; nothing once the server has gone away.
     void write(const void *data, std::size_t frames) override;
@@ -71,6 +72,7 @@ class Audio final : public host::Audio {
     static void streamEvent(pa_stream *s, const char *name, pa_proplist *, void *self);
     static void timingUpdated(pa_stream *s, int success, void *self);
     static void latencyUpdated(pa_stream *s, void *self);
+    static void ranDry(pa_stream *s, void *self);
 
     const std::string name_;
     pa_threaded_mainloop *loop_ = nullptr;
@@ -100,6 +102,7 @@ class Audio final : public host::Audio {
     Steady::time_point goneAt_{};
     std::int64_t heardWhenGone_ = 0;
     std::uint64_t reports_ = 0; // reports received, for serverHeard() to wait for a new one
+    int underruns_ = 0;         // times the stream ran dry since the open
 };
 
 } // namespace host::pulse
