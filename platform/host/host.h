@@ -87,6 +87,10 @@ class Audio {
     // Frames of silence to write ahead of the first sound, so that an output that reads
     // ahead never runs dry between two writes.
     virtual std::int64_t startLead() const = 0;
+    // Frame `frame` of the written sound is time zero of the pictures it goes with (-1: no
+    // longer): the picture at time t belongs with frame `frame` + t x rate. An output whose
+    // host shows pictures in step with its sound keeps them so; the others need not mind.
+    virtual void setTimeZero(std::int64_t frame) { (void)frame; }
 };
 
 // A machine: one of each.

@@ -34,6 +34,8 @@ void ampClose(void) {
     std::lock_guard lock(k.mutex);
     k.playerStarted = false;
     sound::engine().stop();
+    k.mixer.songStarts = false;
+    if (k.mixer.started) host::current().audio().setTimeZero(-1);
 }
 
 void ampInterrupt(void) {
@@ -58,7 +60,10 @@ int ampPlayModule(MODULE *module, std::int32_t options) {
     }
     std::lock_guard lock(k.mutex);
     sound::engine().setGain(sound::gain());
-    return sound::engine().play(std::move(copy), (options & 1) != 0, kRoutinePeriod) ? 0 : -1;
+    const bool playing = sound::engine().play(std::move(copy), (options & 1) != 0, kRoutinePeriod);
+    // The song's first step starts the sound's time zero, to which a window keeps its pictures.
+    k.mixer.songStarts = playing;
+    return playing ? 0 : -1;
 }
 
 short ampGetPattern(void) {

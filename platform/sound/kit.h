@@ -41,6 +41,7 @@ struct Mixer {
     host::AudioFormat format;
     double frameCarry = 0;      // the fraction of a frame that the next routine call owes
     std::int64_t framesOut = 0; // frames written to the host's output since the start
+    bool songStarts = false;    // the next step is the first of a song: its time zero
     std::vector<std::int16_t> mix;
     std::vector<std::uint8_t> out;
 };

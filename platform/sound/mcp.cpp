@@ -163,6 +163,8 @@ void mixStep(std::size_t frames) {
     Mixer &m = kit().mixer;
     if (!m.voiceStarted || !engine().mixesHere()) return;
     m.mix.resize(frames * static_cast<std::size_t>(m.format.channels));
+    if (m.songStarts) host::current().audio().setTimeZero(m.framesOut);
+    m.songStarts = false;
     engine().render(m.format, m.mix.data(), frames,
                     m.framesOut + static_cast<std::int64_t>(frames));
     if (frames > 0) writeOut(frames);

@@ -27,6 +27,7 @@ class FakeAudio final : public host::Audio {
     std::int64_t written = 0;
     std::int64_t heardFrames = -1; // -1: everything written counts as heard
     std::int64_t lead = 0;
+    std::vector<std::int64_t> timeZeros; // every time zero set, in order
 
     bool available() override { return opens; }
     bool open(const host::AudioFormat &f) override {
@@ -42,6 +43,7 @@ class FakeAudio final : public host::Audio {
     }
     std::int64_t heard() const override { return heardFrames < 0 ? written : heardFrames; }
     std::int64_t startLead() const override { return lead; }
+    void setTimeZero(std::int64_t frame) override { timeZeros.push_back(frame); }
 };
 
 class FakeHost final : public host::Host {

@@ -123,6 +123,25 @@ TEST_F(KitTest, ThePositionIsThatOfTheSoundHeardNowWithinOneDisplayedFrame) {
     }
 }
 
+TEST_F(KitTest, TheSongsFirstStepIsTheSoundsTimeZeroUntilThePlayerCloses) {
+    fake->audioImpl.lead = 500; // silence ahead of everything
+    ASSERT_TRUE(start());
+    run(0.05); // steps of silence before the song
+    Module m = load(fastSong(2));
+    ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
+    const std::int64_t before = fake->audioImpl.written;
+    EXPECT_TRUE(fake->audioImpl.timeZeros.empty()); // not until the song's first step
+    run(0.1);
+    ASSERT_EQ(fake->audioImpl.timeZeros, (std::vector<std::int64_t>{before}));
+    // Where the song starts: the sound from there on is the song's own.
+    EXPECT_EQ(rms16(fake->audioImpl.bytes, 0, static_cast<std::size_t>(before) * 4), 0);
+    EXPECT_GT(rms16(fake->audioImpl.bytes, static_cast<std::size_t>(before) * 4,
+                    static_cast<std::size_t>(before) * 4 + 400),
+              1000);
+    ampClose();
+    EXPECT_EQ(fake->audioImpl.timeZeros.back(), -1);
+}
+
 TEST_F(KitTest, ThePlayersCopyKeepsTheLoopOfAnInstrumentOfTypeZeroAndPlaysSpeedZeroAsSix) {
     ASSERT_TRUE(start());
     // A sample of 32 bytes at 8363 Hz lasts 4 ms: only its loop keeps it sounding.

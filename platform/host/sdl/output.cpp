@@ -1,5 +1,5 @@
-// The window's sound output: the choice of PulseAudio or SDL, and the frame heard by the
-// time the picture being drawn is seen.
+// The window's sound output: the choice of PulseAudio or SDL, and the frame heard for the
+// picture being drawn.
 #include <host/sdl/output.h>
 
 #include <cstdio>
@@ -47,11 +47,8 @@ void Output::write(const void *data, std::size_t frames) {
 
 std::int64_t Output::heard() const {
     if (!chosen_) return 0;
-    const std::int64_t now = chosen_->heard();
-    // Sound that moves on moves on by the time the picture drawn now is seen.
     const bool moving = chosen_ == &pulse_ ? pulse_.advancing() : true;
-    if (!moving) return now;
-    return now + static_cast<std::int64_t>(pictures_.untilSeen(clock_.now()) * rate_);
+    return pictures_.drawnFrom(chosen_->heard(), moving, rate_);
 }
 
 std::int64_t Output::startLead() const {

@@ -1,46 +1,34 @@
-// The SDL2 host: the wall clock from the host's start, the window, and the window's sound
-// output (PulseAudio, or SDL audio).
+// The SDL2 host: the wall clock from the host's start, the window with its presenter, and
+// the window's sound output (PulseAudio, or SDL audio).
 #include <host/sdl/output.h>
+#include <host/sdl/presenter.h>
 #include <host/sdl/sdl_host.h>
 #include <host/sdl/window.h>
 #include <host/wall_clock.h>
 
-#include <algorithm>
-#include <atomic>
+#include <functional>
 
 namespace host::sdl {
 namespace {
 
-// The window's screen, noting when each retrace's picture is shown, so that the sound output
-// knows when the picture being drawn now will be seen.
-class TimedScreen final : public Video, public PictureTimes {
+// The wall clock, presenting the window's kept pictures at their moments while the program
+// waits.
+class PresentingClock final : public Clock {
   public:
-    TimedScreen(Window &window, const Clock &clock) : window_(window), clock_(clock) {}
-
-    void show(const Frame &frame, std::int64_t retrace) override {
-        const double at = clock_.now();
-        if (firstRetrace_ < 0) firstRetrace_ = retrace, firstAt_ = at;
-        if (retrace > firstRetrace_)
-            period_ = (at - firstAt_) / static_cast<double>(retrace - firstRetrace_);
-        lastAt_ = at;
-        window_.show(frame, retrace);
+    explicit PresentingClock(Presenter &pictures) : pictures_(pictures) {}
+    double now() const override { return wall_.now(); }
+    void sleepUntil(double t) override {
+        pictures_.presentBefore(t, wall_);
+        wall_.sleepUntil(t);
     }
-    void textMode() override { window_.textMode(); }
-
-    // The next retrace comes a period after the last; its picture stays a period.
-    double untilSeen(double now) const override {
-        const double period = period_.load();
-        const double next = lastAt_.load() + period;
-        return std::clamp(next - now, 0.0, period) + period / 2;
+    int addTimer(double period, std::function<void()> tick) override {
+        return wall_.addTimer(period, std::move(tick));
     }
+    void removeTimer(int id) override { wall_.removeTimer(id); }
 
   private:
-    Window &window_;
-    const Clock &clock_;
-    std::int64_t firstRetrace_ = -1;
-    double firstAt_ = 0;
-    std::atomic<double> lastAt_{0};
-    std::atomic<double> period_{1.0 / 70};
+    Presenter &pictures_;
+    WallClock wall_;
 };
 
 class SdlHost final : public Host {
@@ -48,14 +36,14 @@ class SdlHost final : public Host {
     bool open(std::string &reason) { return window_.open(reason); }
     Clock &clock() override { return clock_; }
     Input &input() override { return window_; }
-    Video &video() override { return screen_; }
+    Video &video() override { return presenter_; }
     host::Audio &audio() override { return output_; }
 
   private:
     Window window_;
-    TimedScreen screen_{window_, clock_};
-    Output output_{clock_, screen_};
-    WallClock clock_; // destroyed first: no timer ticks into the output or the window after it
+    Presenter presenter_{window_, clock_};
+    Output output_{presenter_};
+    PresentingClock clock_{presenter_}; // destroyed first: no timer ticks after it
 };
 
 } // namespace

@@ -1,0 +1,73 @@
+// The window's screen on the sound's grid of retraces.
+#include <host/sdl/presenter.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace host::sdl {
+
+void Presenter::show(const Frame &frame, std::int64_t retrace) {
+    const double at = clock_.now();
+    if (firstRetrace_ < 0) firstRetrace_ = retrace, firstAt_ = at;
+    if (retrace > firstRetrace_)
+        period_ = (at - firstAt_) / static_cast<double>(retrace - firstRetrace_);
+    lastAt_ = at;
+    drawing_ = false;
+    // A picture whose moment has not come by the next retrace is late: it goes up now.
+    if (due_) {
+        due_.reset();
+        present(kept_, keptRetrace_);
+    }
+    const std::optional<double> due = dueOfDrawn_;
+    dueOfDrawn_.reset();
+    if (!due || *due - presentCost_ <= at) {
+        present(frame, retrace);
+        return;
+    }
+    pixels_.assign(frame.pixels, frame.pixels + frame.width * frame.height);
+    dac_.assign(frame.dac, frame.dac + 768);
+    kept_ = {pixels_.data(), frame.width, frame.height, dac_.data()};
+    keptRetrace_ = retrace;
+    due_ = due;
+}
+
+void Presenter::textMode() {
+    due_.reset();
+    window_.textMode();
+}
+
+std::int64_t Presenter::drawnFrom(std::int64_t heard, bool moving, int rate) {
+    const std::int64_t zero = timeZero_.load();
+    if (zero < 0 || rate <= 0) return heard;
+    if (drawing_) return drawnFrom_;
+    drawing_ = true;
+    const double now = clock_.now();
+    const double next = lastAt_ + period_; // the retrace that hands this picture over
+    // Seconds of the sound from time zero heard at that retrace.
+    double heardAt = static_cast<double>(heard - zero) / rate;
+    if (moving) heardAt += next - now;
+    // The first grid point heard from that retrace on: the picture goes up when it is heard.
+    // While the sound stands still, the grid point heard now, and the picture goes up at once.
+    const double k = moving ? std::ceil(heardAt / period_ - 1e-9) : std::floor(heardAt / period_);
+    if (moving) dueOfDrawn_ = next + (k * period_ - heardAt);
+    drawnFrom_ = zero + static_cast<std::int64_t>(std::floor((k - 1) * period_ * rate + 1e-6));
+    return drawnFrom_;
+}
+
+void Presenter::presentBefore(double t, Clock &waitOn) {
+    if (!due_ || *due_ - presentCost_ >= t) return;
+    waitOn.sleepUntil(*due_ - presentCost_);
+    due_.reset();
+    present(kept_, keptRetrace_);
+}
+
+void Presenter::present(const Frame &frame, std::int64_t retrace) {
+    const auto start = std::chrono::steady_clock::now();
+    window_.show(frame, retrace);
+    const double cost =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // What a present takes, so that it starts that much before its moment.
+    presentCost_ = presentCost_ == 0 ? cost : 0.9 * presentCost_ + 0.1 * cost;
+}
+
+} // namespace host::sdl
