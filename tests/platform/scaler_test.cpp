@@ -320,6 +320,23 @@ TEST(Scaler, ShowsWholeMultiplesAsBlocksOfOneSize) {
     }
 }
 
+// A whole multiple over eight takes the runs of copies, not the unrolled ones: a picture of
+// 8 x 6 in 80 x 60 is blocks of 10 x 10.
+TEST(Scaler, ShowsMultiplesOverEightAsBlocksToo) {
+    std::vector<std::uint8_t> p(8 * 6);
+    for (int i = 0; i < 48; ++i) p[i] = static_cast<std::uint8_t>(i * 5);
+    const std::vector<std::uint32_t> lut = table();
+    Scaler s;
+    s.resize(8, 6, 80, 60);
+    ASSERT_EQ(s.timesX(), 10);
+    ASSERT_EQ(s.timesY(), 10);
+    std::vector<std::uint32_t> out(80 * 60, kUnwritten);
+    s.scale(p.data(), lut.data(), out.data(), 80 * 4);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ(out[y * 80 + x], lut[p[(y / 10) * 8 + x / 10]]) << x << "," << y;
+}
+
 // A second frame into the same output writes the same pixels, and a new size new tables.
 TEST(Scaler, ScalesAgainAfterAResize) {
     Scaler s;

@@ -1,9 +1,11 @@
 // The window's own scaler: per-column and per-row taps made once per size, each source row
-// scaled across once a frame, and each output row a copy of one such row or a blend of two.
+// that the output takes scaled across once a frame, and each output row a copy of one such
+// row or a blend of two.
 #include <host/sdl/scaler.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace host::sdl {
 namespace {
@@ -39,6 +41,20 @@ void blendRows(std::uint32_t *out, const std::uint32_t *a, const std::uint32_t *
     }
     for (; i < n; ++i) out[i] = blend(a[i], b[i], static_cast<std::uint32_t>(w));
 }
+
+// A row of `n` source pixels, each `Times` times over: the common case of a whole multiple
+// across, its stores unrolled.
+template <int Times>
+void copies(const std::uint8_t *src, const std::uint32_t *lut, std::uint32_t *wide, int n) {
+    for (int x = 0; x < n; ++x, wide += Times) {
+        const std::uint32_t v = lut[src[x]];
+        for (int k = 0; k < Times; ++k) wide[k] = v;
+    }
+}
+
+using Copies = void (*)(const std::uint8_t *, const std::uint32_t *, std::uint32_t *, int);
+constexpr Copies kCopies[] = {nullptr,   copies<1>, copies<2>, copies<3>, copies<4>,
+                              copies<5>, copies<6>, copies<7>, copies<8>};
 
 std::uint32_t *rowAt(std::uint32_t *out, std::ptrdiff_t pitch, int y) {
     return reinterpret_cast<std::uint32_t *>(reinterpret_cast<std::uint8_t *>(out) + y * pitch);
@@ -95,42 +111,68 @@ void Scaler::resize(int srcW, int srcH, int outW, int outH) {
     timesY_ = wholeMultiple(srcH, area_.h);
     columns_ = linearTaps(srcW, timesX_, area_.w);
     rows_ = linearTaps(srcH, timesY_, area_.h);
-    columnsPure_ =
-        std::all_of(columns_.begin(), columns_.end(), [](const Tap &t) { return t.weight == 0; });
-    used_.assign(static_cast<std::size_t>(srcH), 0);
-    for (const Tap &t : rows_) used_[t.first] = used_[t.second] = 1;
-    line_.assign(static_cast<std::size_t>(srcW), 0);
-    wide_.assign(static_cast<std::size_t>(srcH) * area_.w, 0);
+    runs_.clear();
+    blends_.clear();
+    for (int x = 0; x < area_.w; ++x) {
+        const Tap &t = columns_[static_cast<std::size_t>(x)];
+        if (t.weight != 0)
+            blends_.push_back({x, t.first, t.second, t.weight});
+        else if (!runs_.empty() && runs_.back().source == t.first)
+            ++runs_.back().count;
+        else
+            runs_.push_back({t.first, x, 1});
+    }
+    const bool wholeAcross = blends_.empty() && area_.w == srcW * timesX_;
+    copies_ =
+        wholeAcross && timesX_ < static_cast<int>(std::size(kCopies)) ? kCopies[timesX_] : nullptr;
+    wide_.assign(2 * static_cast<std::size_t>(area_.w), 0);
 }
 
+// A source row's columns into `wide`. Everything the loops read is held locally: a store
+// through `wide` might otherwise be taken to change the scaler's own fields.
+void Scaler::across(const std::uint8_t *pixels, const std::uint32_t *lut, int row,
+                    std::uint32_t *wide) const {
+    const std::uint8_t *src = pixels + static_cast<std::ptrdiff_t>(row) * srcW_;
+    if (copies_) {
+        copies_(src, lut, wide, srcW_);
+        return;
+    }
+    for (const Run *r = runs_.data(), *end = r + runs_.size(); r != end; ++r) {
+        const std::uint32_t v = lut[src[r->source]];
+        std::uint32_t *w = wide + r->start;
+        for (int k = 0, n = r->count; k < n; ++k) w[k] = v;
+    }
+    for (const Blend *b = blends_.data(), *end = b + blends_.size(); b != end; ++b)
+        wide[b->at] =
+            blend(lut[src[b->first]], lut[src[b->second]], static_cast<std::uint32_t>(b->weight));
+}
+
+// The output rows go down the picture, and so do the source rows they take: each source row
+// is scaled across once, into whichever of two rows does not hold the other one the output
+// row takes.
 void Scaler::scale(const std::uint8_t *pixels, const std::uint32_t *lut, std::uint32_t *out,
                    std::ptrdiff_t pitch) {
     const int aw = area_.w;
-    for (int r = 0; r < srcH_; ++r) {
-        if (!used_[r]) continue;
-        const std::uint8_t *src = pixels + static_cast<std::ptrdiff_t>(r) * srcW_;
-        for (int x = 0; x < srcW_; ++x) line_[x] = lut[src[x]];
-        std::uint32_t *wide = wide_.data() + static_cast<std::ptrdiff_t>(r) * aw;
-        if (columnsPure_) {
-            for (int x = 0; x < aw; ++x) wide[x] = line_[columns_[x].first];
-        } else {
-            for (int x = 0; x < aw; ++x) {
-                const Tap &t = columns_[x];
-                wide[x] =
-                    blend(line_[t.first], line_[t.second], static_cast<std::uint32_t>(t.weight));
-            }
-        }
-    }
+    std::uint32_t *wide[2] = {wide_.data(), wide_.data() + aw};
+    int held[2] = {-1, -1};
+    auto take = [&](int row, int keep) {
+        for (int i = 0; i < 2; ++i)
+            if (held[i] == row) return i;
+        const int i = held[0] == keep ? 1 : 0;
+        across(pixels, lut, row, wide[i]);
+        held[i] = row;
+        return i;
+    };
     std::uint32_t *first = rowAt(out, pitch, area_.y) + area_.x;
     for (int y = 0; y < area_.h; ++y) {
         std::uint32_t *row = rowAt(first, pitch, y);
-        const Tap &t = rows_[y];
-        const std::uint32_t *a = wide_.data() + static_cast<std::ptrdiff_t>(t.first) * aw;
+        const Tap &t = rows_[static_cast<std::size_t>(y)];
+        const int a = take(t.first, -1);
         if (t.weight == 0) {
-            std::memcpy(row, a, static_cast<std::size_t>(aw) * sizeof *row);
+            std::memcpy(row, wide[a], static_cast<std::size_t>(aw) * sizeof *row);
         } else {
-            blendRows(row, a, wide_.data() + static_cast<std::ptrdiff_t>(t.second) * aw, t.weight,
-                      aw);
+            const int b = take(t.second, t.first);
+            blendRows(row, wide[a], wide[b], t.weight, aw);
         }
     }
 }

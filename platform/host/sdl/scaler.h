@@ -59,14 +59,27 @@ class Scaler {
     void fillBorders(std::uint32_t *out, std::ptrdiff_t pitch, std::uint32_t border) const;
 
   private:
+    void across(const std::uint8_t *pixels, const std::uint32_t *lut, int row,
+                std::uint32_t *wide) const;
+
     int srcW_ = 0, srcH_ = 0, outW_ = 0, outH_ = 0;
     int timesX_ = 1, timesY_ = 1;
     Rect area_;
     std::vector<Tap> columns_, rows_;
-    bool columnsPure_ = false;        // every column a copy of one source column
-    std::vector<std::uint8_t> used_;  // per source row: some output row takes it
-    std::vector<std::uint32_t> line_; // one source row through the table
-    std::vector<std::uint32_t> wide_; // per source row: its columns scaled, area_.w each
+    // The columns as work across a row: runs of copies of one source column, then the
+    // blended columns one by one.
+    struct Run {
+        int source, start, count;
+    };
+    struct Blend {
+        int at, first, second, weight;
+    };
+    std::vector<Run> runs_;
+    std::vector<Blend> blends_;
+    // Set where the area is a whole multiple across, of at most 8: each source pixel's copies
+    // unrolled, in place of the runs.
+    void (*copies_)(const std::uint8_t *, const std::uint32_t *, std::uint32_t *, int) = nullptr;
+    std::vector<std::uint32_t> wide_; // two source rows scaled across, area_.w each
 };
 
 } // namespace host::sdl

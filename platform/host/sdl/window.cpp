@@ -28,23 +28,6 @@ Uint8 expand(std::uint8_t v) {
 constexpr const char *kSoftwareGl[] = {"llvmpipe", "softpipe", "swrast",
                                        "software", "mesa x11", "gdi generic"};
 
-// True when `renderer` draws on the processor: SDL's software renderer, or its GL renderer on
-// a software GL. Its GL context is current from its creation on. Anything else draws on a GPU.
-bool drawsInSoftware(SDL_Renderer *renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED))
-        return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
-    using GetString = const GLubyte *(APIENTRY *)(GLenum);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const GLubyte *name = getString ? getString(GL_RENDERER) : nullptr;
-    if (!name) return false;
-    std::string lower(reinterpret_cast<const char *>(name));
-    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return std::any_of(std::begin(kSoftwareGl), std::end(kSoftwareGl),
-                       [&](const char *w) { return lower.find(w) != std::string::npos; });
-}
-
 // How RUXINTRO_RENDERER asks the picture to reach the screen.
 enum class Way { Choose, Renderer, Scaler };
 
@@ -61,6 +44,23 @@ bool scalerWrites(const SDL_PixelFormat &f) {
 }
 
 } // namespace
+
+// A GL renderer's context is current from its creation on; any other renderer that SDL counts
+// as accelerated (Direct3D, Metal) draws on a GPU.
+bool drawsInSoftware(SDL_Renderer *renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED))
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    using GetString = const GLubyte *(APIENTRY *)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte *name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    std::string lower(reinterpret_cast<const char *>(name));
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::any_of(std::begin(kSoftwareGl), std::end(kSoftwareGl),
+                       [&](const char *w) { return lower.find(w) != std::string::npos; });
+}
 
 Window::~Window() {
     close();

@@ -18,6 +18,10 @@
 
 namespace host::sdl {
 
+// True when `renderer` draws on the processor: SDL's software renderer, or its GL renderer on a
+// GL that draws in software (llvmpipe, softpipe and the like).
+bool drawsInSoftware(SDL_Renderer *renderer);
+
 class Window final : public Input, public Video {
   public:
     ~Window() override;
