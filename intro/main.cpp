@@ -38,6 +38,9 @@ const char kHelp[] =
     "  ULTRASND=port,dma,dma2,irq,irq2  the music plays as on a Gravis Ultrasound\n"
     "  RUXINTRO_MIXRATE=N               mix the music at N Hz instead of 13000\n"
     "  RUXINTRO_VSYNC=1                 present frames with the display's vsync\n"
+    "  RUXINTRO_RENDERER=gpu|cpu        scale the picture with SDL's renderer, or on the\n"
+    "                                   processor; by default the processor where SDL's\n"
+    "                                   OpenGL draws in software\n"
     "  SDL_AUDIODRIVER=dummy            run without a sound device\n"
     "\n"
     "The intro takes no other arguments and ignores any it is given.\n";
