@@ -88,12 +88,14 @@ bool Window::open(std::string &reason) {
     if (way != Way::Scaler && openRenderer(vsync) && way == Way::Choose &&
         drawsInSoftware(renderer_))
         closeRenderer();
-    if (way == Way::Renderer && !renderer_) return fail(reason, "cannot create a renderer");
-    if (!renderer_) {
-        // The window's surface as X11 (or the system) keeps it, not one more GL texture.
+    if (!renderer_ && way != Way::Renderer) {
+        // The window's surface as X11 keeps it, not one more GL texture. A video driver with
+        // no such surface (Wayland's, KMS's) leaves the picture to the renderer after all.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!SDL_GetWindowSurface(window_)) return fail(reason, "cannot draw into the window");
+        if (!SDL_GetWindowSurface(window_) && (way == Way::Scaler || !openRenderer(vsync)))
+            return fail(reason, "cannot draw into the window");
     }
+    if (way == Way::Renderer && !renderer_) return fail(reason, "cannot create a renderer");
     // Black at once, before the program sets its mode.
     static const std::uint8_t blank[kWidth * kHeight] = {};
     static const std::uint8_t blankDac[768] = {};
@@ -193,30 +195,27 @@ void Window::updateTable(const Frame &frame, Uint32 format) {
     lutFormat_ = format;
 }
 
-bool Window::alreadyShown(const Frame &frame) {
+bool Window::alreadyShown(const Frame &frame) const {
     const std::size_t n = static_cast<std::size_t>(frame.width) * frame.height;
-    if (!redraw_ && shownPixels_.size() == n &&
-        std::memcmp(shownPixels_.data(), frame.pixels, n) == 0 &&
-        std::memcmp(shownDac_.data(), frame.dac, shownDac_.size()) == 0)
-        return true;
-    shownPixels_.assign(frame.pixels, frame.pixels + n);
-    std::memcpy(shownDac_.data(), frame.dac, shownDac_.size());
-    return false;
+    return !redraw_ && shownPixels_.size() == n &&
+           std::memcmp(shownPixels_.data(), frame.pixels, n) == 0 &&
+           std::memcmp(shownDac_.data(), frame.dac, shownDac_.size()) == 0;
 }
 
 void Window::present(const Frame &frame) {
     if (frame.width <= 0 || frame.height <= 0 || alreadyShown(frame)) return;
-    if (renderer_)
-        presentByRenderer(frame);
-    else
-        presentByScaler(frame);
+    if (!(renderer_ ? presentByRenderer(frame) : presentByScaler(frame))) return;
+    redraw_ = false;
+    shownPixels_.assign(frame.pixels,
+                        frame.pixels + static_cast<std::size_t>(frame.width) * frame.height);
+    std::memcpy(shownDac_.data(), frame.dac, shownDac_.size());
 }
 
-void Window::presentByRenderer(const Frame &frame) {
+bool Window::presentByRenderer(const Frame &frame) {
     updateTable(frame, SDL_PIXELFORMAT_ARGB8888);
     void *pixels;
     int pitch;
-    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return false;
     const int w = std::min(frame.width, kWidth), h = std::min(frame.height, kHeight);
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(pixels) + y * pitch);
@@ -225,7 +224,7 @@ void Window::presentByRenderer(const Frame &frame) {
     }
     SDL_UnlockTexture(picture_);
     int ow, oh;
-    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
     const Rect a = pictureArea(ow, oh);
     const SDL_Rect area{a.x, a.y, a.w, a.h};
     // Nearest neighbour up to whole multiples of 320 x 200 at least the area's size.
@@ -250,17 +249,17 @@ void Window::presentByRenderer(const Frame &frame) {
         SDL_RenderCopy(renderer_, picture_, nullptr, &area);
     }
     SDL_RenderPresent(renderer_);
-    redraw_ = false;
+    return true;
 }
 
-void Window::presentByScaler(const Frame &frame) {
+bool Window::presentByScaler(const Frame &frame) {
     SDL_Surface *s = SDL_GetWindowSurface(window_);
-    if (!s || s->w <= 0 || s->h <= 0) return;
+    if (!s || s->w <= 0 || s->h <= 0) return false;
     const bool direct = scalerWrites(*s->format);
     const bool fresh = redraw_ || s->pixels != surfacePixels_;
     updateTable(frame, direct ? s->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888});
     scaler_.resize(frame.width, frame.height, s->w, s->h);
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     std::uint32_t *out;
     std::ptrdiff_t pitch;
     if (direct) {
@@ -280,7 +279,7 @@ void Window::presentByScaler(const Frame &frame) {
                           s->format->format, s->pixels, s->pitch);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     surfacePixels_ = s->pixels;
-    if (SDL_UpdateWindowSurface(window_) == 0) redraw_ = false;
+    return SDL_UpdateWindowSurface(window_) == 0;
 }
 
 } // namespace host::sdl

@@ -47,11 +47,13 @@ class Window final : public Input, public Video {
     // The colour table of the frame's DAC in SDL pixel format `format`, kept until either
     // changes.
     void updateTable(const Frame &frame, Uint32 format);
-    // True when the window already shows `frame`; else notes it as the one shown.
-    bool alreadyShown(const Frame &frame);
+    // True when the window shows `frame` already, with its DAC, and nothing has changed.
+    bool alreadyShown(const Frame &frame) const;
+    // Shows `frame` unless it is shown already; what was shown is kept for the next time.
     void present(const Frame &frame);
-    void presentByRenderer(const Frame &frame);
-    void presentByScaler(const Frame &frame);
+    // Draws and presents `frame` one way or the other; false when SDL fails.
+    bool presentByRenderer(const Frame &frame);
+    bool presentByScaler(const Frame &frame);
 
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr; // null when the window's own scaler draws
