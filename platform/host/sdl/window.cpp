@@ -96,6 +96,10 @@ bool Window::open(std::string &reason) {
             return fail(reason, "cannot draw into the window");
     }
     if (way == Way::Renderer && !renderer_) return fail(reason, "cannot create a renderer");
+    // The thread that opens the window draws and presents every frame, each due at its
+    // retrace: a high priority, where the system grants one (to root, or through RealtimeKit),
+    // keeps busy cores from making it late. Without one it runs as before.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     // Black at once, before the program sets its mode.
     static const std::uint8_t blank[kWidth * kHeight] = {};
     static const std::uint8_t blankDac[768] = {};
