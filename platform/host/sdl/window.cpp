@@ -25,8 +25,8 @@ Uint8 expand(std::uint8_t v) {
 
 // GL drivers that draw on the processor, by words of the names they give in GL_RENDERER
 // (lower case): there the window's own scaler costs a fraction of what SDL's renderer does.
-constexpr const char *kSoftwareGl[] = {"llvmpipe", "softpipe", "swrast",
-                                       "software", "mesa x11", "gdi generic"};
+constexpr const char *kSoftwareGl[] = {
+    "llvmpipe", "softpipe", "swrast", "software", "mesa x11", "gdi generic", "basic render driver"};
 
 // How RUXINTRO_RENDERER asks the picture to reach the screen.
 enum class Way { Choose, Renderer, Scaler };
