@@ -55,8 +55,11 @@ bool drawsInSoftware(SDL_Renderer *renderer) {
     using GetString = const GLubyte *(APIENTRY *)(GLenum);
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const GLubyte *name = getString ? getString(GL_RENDERER) : nullptr;
-    if (!name) return false;
-    std::string lower(reinterpret_cast<const char *>(name));
+    return name && glDrawsInSoftware(reinterpret_cast<const char *>(name));
+}
+
+bool glDrawsInSoftware(const char *glRenderer) {
+    std::string lower(glRenderer);
     for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return std::any_of(std::begin(kSoftwareGl), std::end(kSoftwareGl),
                        [&](const char *w) { return lower.find(w) != std::string::npos; });

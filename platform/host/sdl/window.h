@@ -21,6 +21,9 @@ namespace host::sdl {
 // True when `renderer` draws on the processor: SDL's software renderer, or its GL renderer on a
 // GL that draws in software (llvmpipe, softpipe and the like).
 bool drawsInSoftware(SDL_Renderer *renderer);
+// True when `glRenderer`, a GL driver's name for itself (GL_RENDERER), is one of a driver
+// that draws on the processor.
+bool glDrawsInSoftware(const char *glRenderer);
 
 class Window final : public Input, public Video {
   public:
