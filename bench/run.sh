@@ -14,7 +14,8 @@ cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo "machine: ${cpu:-unknown CPU}, $(getconf _NPROCESSORS_ONLN) cores ($(nproc) for this run)," \
     "$(uname -sr); $(date -u '+%Y-%m-%d %H:%M UTC')"
 status=0
-for b in modex/modex_bench toolkit/toolkit_bench intro/intro_bench music/music_bench; do
+for b in modex/modex_bench toolkit/toolkit_bench intro/intro_bench music/music_bench \
+    platform/scaler_bench; do
     echo
     echo "== $b"
     "$build/bench/$b" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true ||

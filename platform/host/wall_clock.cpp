@@ -1,7 +1,10 @@
 // The real clock and its timer thread.
 #include <host/wall_clock.h>
 
+#include <cerrno>
 #include <limits>
+
+#include <time.h>
 
 namespace host {
 
@@ -24,8 +27,20 @@ WallClock::Steady::time_point WallClock::at(double t) const {
     return start_ + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(t));
 }
 
+// The deadline goes to the kernel as a moment of the monotonic clock, the steady clock's own,
+// so a thread preempted just before it sleeps still wakes at `t`; a sleep of the time left,
+// as sleep_until makes it, would end that much later.
 void WallClock::sleepUntil(double t) {
+#if defined(__linux__)
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at(t).time_since_epoch());
+    timespec when{};
+    when.tv_sec = static_cast<time_t>(ns.count() / 1000000000);
+    when.tv_nsec = static_cast<long>(ns.count() % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+    }
+#else
     std::this_thread::sleep_until(at(t));
+#endif
 }
 
 int WallClock::addTimer(double period, std::function<void()> tick) {

@@ -19,8 +19,8 @@ TEST(RuxintroHelp, TellsTheFilesTheKeysAndTheEnvironmentAndExitsZero) {
         for (const char *word :
              {"current folder", "intro2.pal", "sky.spr", "iwater.spr", "prod.spr", "gameby.spr",
               "artby.spr", "musicby.spr", "harto.spr", "vorlan.spr", "ruxintro.amf",
-              "ruxtool check", "Keys: any key ends the show", "Alt+Enter",
-              "ULTRASND=", "RUXINTRO_MIXRATE=", "RUXINTRO_VSYNC=", "SDL_AUDIODRIVER="})
+              "ruxtool check", "Keys: any key ends the show", "Alt+Enter", "ULTRASND=",
+              "RUXINTRO_MIXRATE=", "RUXINTRO_VSYNC=", "RUXINTRO_RENDERER=", "SDL_AUDIODRIVER="})
             EXPECT_NE(r.out.find(word), std::string::npos) << word << " in\n" << r.out;
     }
 }

@@ -1,11 +1,17 @@
-// The SDL2 window of the SDL host: its screen and its keyboard.
+// The SDL2 window of the SDL host: its screen and its keyboard. The picture reaches the screen
+// through SDL's renderer on a GPU, or through the window's own scaler into the window's
+// surface where SDL's renderer would draw in software.
 #include <host/sdl/keymap.h>
 #include <host/sdl/quiet.h>
 #include <host/sdl/window.h>
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace host::sdl {
 namespace {
@@ -13,11 +19,51 @@ namespace {
 constexpr int kWidth = 320, kHeight = 200;
 
 // A six-bit DAC level shown as an eight-bit level.
-Uint32 expand(std::uint8_t v) {
-    return static_cast<Uint32>((v << 2) | (v >> 4));
+Uint8 expand(std::uint8_t v) {
+    return static_cast<Uint8>((v << 2) | (v >> 4));
+}
+
+// GL drivers that draw on the processor, by words of the names they give in GL_RENDERER
+// (lower case): there the window's own scaler costs a fraction of what SDL's renderer does.
+constexpr const char *kSoftwareGl[] = {
+    "llvmpipe", "softpipe", "swrast", "software", "mesa x11", "gdi generic", "basic render driver"};
+
+// How RUXINTRO_RENDERER asks the picture to reach the screen.
+enum class Way { Choose, Renderer, Scaler };
+
+Way askedWay(bool vsync) {
+    const char *v = std::getenv("RUXINTRO_RENDERER");
+    if (v && std::strcmp(v, "gpu") == 0) return Way::Renderer;
+    if (v && std::strcmp(v, "cpu") == 0) return Way::Scaler;
+    return vsync ? Way::Renderer : Way::Choose; // only the renderer waits for vsync
+}
+
+// A surface whose pixels the scaler writes as they are: 32 bits, 8 to each colour.
+bool scalerWrites(const SDL_PixelFormat &f) {
+    return f.BytesPerPixel == 4 && f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0;
 }
 
 } // namespace
+
+// A GL renderer's context is current from its creation on; any other renderer that SDL counts
+// as accelerated (Direct3D, Metal) draws on a GPU.
+bool drawsInSoftware(SDL_Renderer *renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED))
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    using GetString = const GLubyte *(APIENTRY *)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte *name = getString ? getString(GL_RENDERER) : nullptr;
+    return name && glDrawsInSoftware(reinterpret_cast<const char *>(name));
+}
+
+bool glDrawsInSoftware(const char *glRenderer) {
+    std::string lower(glRenderer);
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::any_of(std::begin(kSoftwareGl), std::end(kSoftwareGl),
+                       [&](const char *w) { return lower.find(w) != std::string::npos; });
+}
 
 Window::~Window() {
     close();
@@ -40,20 +86,53 @@ bool Window::open(std::string &reason) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail(reason, "cannot open the window");
     const char *vs = std::getenv("RUXINTRO_VSYNC");
-    Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
-    if (vs && std::strcmp(vs, "1") == 0) flags |= SDL_RENDERER_PRESENTVSYNC;
-    renderer_ = SDL_CreateRenderer(window_, -1, flags | SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_) return fail(reason, "cannot create a renderer");
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kWidth, kHeight);
-    if (!picture_) return fail(reason, "cannot create the picture texture");
-    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    const bool vsync = vs && std::strcmp(vs, "1") == 0;
+    const Way way = askedWay(vsync);
+    if (way != Way::Scaler && openRenderer(vsync) && way == Way::Choose &&
+        drawsInSoftware(renderer_))
+        closeRenderer();
+    if (!renderer_ && way != Way::Renderer) {
+        // The window's surface as X11 keeps it, not one more GL texture. A video driver with
+        // no such surface (Wayland's, KMS's) leaves the picture to the renderer after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window_) && (way == Way::Scaler || !openRenderer(vsync)))
+            return fail(reason, "cannot draw into the window");
+    }
+    if (way == Way::Renderer && !renderer_) return fail(reason, "cannot create a renderer");
+    // The thread that opens the window draws and presents every frame, each due at its
+    // retrace: a high priority, where the system grants one (to root, or through RealtimeKit),
+    // keeps busy cores from making it late. Without one it runs as before.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     // Black at once, before the program sets its mode.
     static const std::uint8_t blank[kWidth * kHeight] = {};
     static const std::uint8_t blankDac[768] = {};
     present({blank, kWidth, kHeight, blankDac});
     return true;
+}
+
+bool Window::openRenderer(bool vsync) {
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
+    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags | SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) return false;
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kWidth, kHeight);
+    if (!picture_) {
+        closeRenderer();
+        return false;
+    }
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void Window::closeRenderer() {
+    if (upscaled_) SDL_DestroyTexture(upscaled_);
+    if (picture_) SDL_DestroyTexture(picture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    upscaled_ = picture_ = nullptr;
+    renderer_ = nullptr;
+    sx_ = sy_ = 0;
 }
 
 void Window::poll(const KeySink &sink) {
@@ -77,13 +156,10 @@ bool Window::fail(std::string &reason, const char *what) {
 }
 
 void Window::close() {
-    if (upscaled_) SDL_DestroyTexture(upscaled_);
-    if (picture_) SDL_DestroyTexture(picture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    const bool open = window_ || renderer_;
+    closeRenderer();
     if (window_) SDL_DestroyWindow(window_);
-    if (window_ || renderer_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    upscaled_ = picture_ = nullptr;
-    renderer_ = nullptr;
+    if (open) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     window_ = nullptr;
 }
 
@@ -101,6 +177,9 @@ void Window::pumpEvents() {
                 continue;
             }
             if (auto w = keyWord(k.scancode, k.mod)) keys_.push_back(*w);
+        } else if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+                   e.type == SDL_RENDER_DEVICE_RESET) {
+            redraw_ = true; // resized, uncovered, or the textures lost
         }
     }
 }
@@ -108,19 +187,42 @@ void Window::pumpEvents() {
 void Window::toggleFullscreen() {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw_ = true;
 }
 
-void Window::upload(const Frame &frame) {
-    if (!lutValid_ || std::memcmp(frame.dac, lutDac_.data(), lutDac_.size()) != 0) {
-        for (int i = 0; i < 256; ++i)
-            lut_[i] = 0xFF000000u | expand(frame.dac[i * 3]) << 16 |
-                      expand(frame.dac[i * 3 + 1]) << 8 | expand(frame.dac[i * 3 + 2]);
-        std::memcpy(lutDac_.data(), frame.dac, lutDac_.size());
-        lutValid_ = true;
-    }
+void Window::updateTable(const Frame &frame, Uint32 format) {
+    if (format == lutFormat_ && std::memcmp(frame.dac, lutDac_.data(), lutDac_.size()) == 0) return;
+    SDL_PixelFormat *f = SDL_AllocFormat(format);
+    if (!f) return;
+    for (int i = 0; i < 256; ++i)
+        lut_[i] = SDL_MapRGB(f, expand(frame.dac[i * 3]), expand(frame.dac[i * 3 + 1]),
+                             expand(frame.dac[i * 3 + 2]));
+    SDL_FreeFormat(f);
+    std::memcpy(lutDac_.data(), frame.dac, lutDac_.size());
+    lutFormat_ = format;
+}
+
+bool Window::alreadyShown(const Frame &frame) const {
+    const std::size_t n = static_cast<std::size_t>(frame.width) * frame.height;
+    return !redraw_ && shownPixels_.size() == n &&
+           std::memcmp(shownPixels_.data(), frame.pixels, n) == 0 &&
+           std::memcmp(shownDac_.data(), frame.dac, shownDac_.size()) == 0;
+}
+
+void Window::present(const Frame &frame) {
+    if (frame.width <= 0 || frame.height <= 0 || alreadyShown(frame)) return;
+    if (!(renderer_ ? presentByRenderer(frame) : presentByScaler(frame))) return;
+    redraw_ = false;
+    shownPixels_.assign(frame.pixels,
+                        frame.pixels + static_cast<std::size_t>(frame.width) * frame.height);
+    std::memcpy(shownDac_.data(), frame.dac, shownDac_.size());
+}
+
+bool Window::presentByRenderer(const Frame &frame) {
+    updateTable(frame, SDL_PIXELFORMAT_ARGB8888);
     void *pixels;
     int pitch;
-    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return false;
     const int w = std::min(frame.width, kWidth), h = std::min(frame.height, kHeight);
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(pixels) + y * pitch);
@@ -128,23 +230,12 @@ void Window::upload(const Frame &frame) {
         for (int x = 0; x < w; ++x) row[x] = lut_[src[x]];
     }
     SDL_UnlockTexture(picture_);
-}
-
-void Window::present(const Frame &frame) {
-    upload(frame);
     int ow, oh;
-    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
-    // The largest 4:3 area that fits, centred, its other side rounded to the nearest pixel
-    // (500 rows give 667 columns, 1120 columns 840 rows).
-    int aw = ow, ah = (ow * 3 + 2) / 4;
-    if (ah > oh) {
-        ah = oh;
-        aw = (oh * 4 + 1) / 3;
-    }
-    SDL_Rect area{(ow - aw) / 2, (oh - ah) / 2, aw, ah};
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+    const Rect a = pictureArea(ow, oh);
+    const SDL_Rect area{a.x, a.y, a.w, a.h};
     // Nearest neighbour up to whole multiples of 320 x 200 at least the area's size.
-    int sx = std::max(1, (aw + kWidth - 1) / kWidth);
-    int sy = std::max(1, (ah + kHeight - 1) / kHeight);
+    const int sx = wholeMultiple(kWidth, a.w), sy = wholeMultiple(kHeight, a.h);
     if (!upscaled_ || sx != sx_ || sy != sy_) {
         if (upscaled_) SDL_DestroyTexture(upscaled_);
         upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -165,6 +256,37 @@ void Window::present(const Frame &frame) {
         SDL_RenderCopy(renderer_, picture_, nullptr, &area);
     }
     SDL_RenderPresent(renderer_);
+    return true;
+}
+
+bool Window::presentByScaler(const Frame &frame) {
+    SDL_Surface *s = SDL_GetWindowSurface(window_);
+    if (!s || s->w <= 0 || s->h <= 0) return false;
+    const bool direct = scalerWrites(*s->format);
+    const bool fresh = redraw_ || s->pixels != surfacePixels_;
+    updateTable(frame, direct ? s->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888});
+    scaler_.resize(frame.width, frame.height, s->w, s->h);
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    std::uint32_t *out;
+    std::ptrdiff_t pitch;
+    if (direct) {
+        out = static_cast<std::uint32_t *>(s->pixels);
+        pitch = s->pitch;
+    } else {
+        staging_.resize(static_cast<std::size_t>(s->w) * s->h);
+        out = staging_.data();
+        pitch = static_cast<std::ptrdiff_t>(s->w) * 4;
+    }
+    // The borders stay as they are drawn until the window changes.
+    if (fresh)
+        scaler_.fillBorders(out, pitch, direct ? SDL_MapRGB(s->format, 0, 0, 0) : 0xFF000000u);
+    scaler_.scale(frame.pixels, lut_.data(), out, pitch);
+    if (!direct)
+        SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_ARGB8888, out, static_cast<int>(pitch),
+                          s->format->format, s->pixels, s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    surfacePixels_ = s->pixels;
+    return SDL_UpdateWindowSurface(window_) == 0;
 }
 
 } // namespace host::sdl
