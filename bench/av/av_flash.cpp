@@ -1,18 +1,13 @@
-// av_flash: the calibration source of bench/av. A window over the whole X screen turns white
-// at the moment a click is heard from the PulseAudio server, and black again, N times, so that
-// a recording of screen and sound shows the recorder's own offset between its two inputs.
-// When a click is heard comes from the server's timing of the stream: at the moment of its
-// report the sink had taken the stream up to read_index, which it plays sink_usec later.
+// av_flash COUNT PERIOD_MS: bench/av's calibration source. The whole X screen turns white as
+// each click is heard from the PulseAudio server, so that a recording of screen and sound
+// shows the recorder's own offset between the two.
 #include <X11/Xlib.h>
 #include <pulse/pulseaudio.h>
 
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -148,7 +143,8 @@ int main(int argc, char **argv) {
     pa_threaded_mainloop_unlock(loop);
 
     // The wall-clock time at which stream sample `sample` is heard, from a fresh report of the
-    // server's; 0 when there is none.
+    // server's: when it made the report, the sink had taken the stream up to read_index, which
+    // it plays sink_usec later. 0 when there is no report.
     auto heardAt = [&](std::int64_t sample) -> double {
         bool done = false;
         pa_threaded_mainloop_lock(loop);
