@@ -8,7 +8,7 @@ root=$(cd "$here/../.." && pwd)
 
 usage() {
     cat <<EOF
-usage: run.sh BUILD [options]
+usage: run.sh BUILD [options] | run.sh --ready
   --runs N             runs of each condition (default 1)
   --conditions LIST    of idle, load, buffer, comma-separated (default: all three)
                          idle    an idle machine
@@ -20,12 +20,32 @@ usage: run.sh BUILD [options]
   --calibrate          measure only the recorder's own offset between picture and sound
   --calibration MS     take MS as that offset instead of measuring it first
   --keep DIR           keep the recordings and figures in DIR
+--ready: exits 0 when every program it needs is installed, else names the missing packages.
 EOF
     exit "$1"
 }
 
+# The Debian packages of the programs it runs (make bench-deps installs them).
+missing_packages() {
+    for c in Xvfb:xvfb ffmpeg:ffmpeg ffprobe:ffmpeg pulseaudio:pulseaudio pactl:pulseaudio-utils \
+        xdotool:xdotool stress-ng:stress-ng; do
+        command -v "${c%%:*}" >/dev/null 2>&1 || echo "${c#*:}"
+    done
+    for m in numpy scipy; do
+        /usr/bin/python3 -c "import $m" 2>/dev/null || echo "python3-$m"
+    done
+}
+
 [ $# -ge 1 ] || usage 2
-case $1 in -h | --help) usage 0 ;; esac
+case $1 in
+-h | --help) usage 0 ;;
+--ready)
+    missing=$(missing_packages | sort -u | tr '\n' ' ')
+    [ -z "$missing" ] && exit 0
+    echo "missing ${missing% } (make bench-deps installs them)"
+    exit 1
+    ;;
+esac
 build=$(cd "$1" 2>/dev/null && pwd) || {
     echo "run.sh: no build folder $1" >&2
     exit 2
@@ -56,9 +76,8 @@ intro=$build/intro/ruxintro render=$build/tools/ruxrender/ruxrender flash=$build
 for p in "$intro" "$render"; do
     [ -x "$p" ] || { echo "run.sh: $p is not built" >&2; exit 2; }
 done
-for c in Xvfb ffmpeg ffprobe pulseaudio pactl xdotool stress-ng /usr/bin/python3; do
-    command -v "$c" >/dev/null 2>&1 || { echo "run.sh: $c is missing (make bench-deps)" >&2; exit 2; }
-done
+missing=$(missing_packages | sort -u | tr '\n' ' ')
+[ -z "$missing" ] || { echo "run.sh: missing ${missing% } (make bench-deps installs them)" >&2; exit 2; }
 py=/usr/bin/python3
 analyse="$py $here/analyse.py"
 
