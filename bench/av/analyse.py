@@ -198,7 +198,7 @@ def describe_capture(q):
 CREDIT_PATTERNS = (1, 2, 3, 4)
 CREDIT_LAST_ROW = 43
 REF_SIDE = 40  # reference retraces on either side of a change that the detector compares
-UNLIKE = 8  # mean grey difference from the nearest reference picture past which to warn
+UNCLEAR = 0.2  # the clarity (Detector.side) of the captures around a change below which to warn
 
 
 class Reference:
@@ -304,12 +304,14 @@ class Detector:
         self.sides = np.arange(len(self.samples)) >= REF_SIDE
 
     def side(self, pictures):
-        """For each picture: True when it shows the picture after the change; and the distance
-        to its nearest neighbour (the mean grey difference over the mask)."""
+        """For each picture: True when it shows the picture after the change; and how clearly,
+        as (d_other - d_own) / (d_other + d_own), d the mean grey difference over the mask
+        from the nearest reference picture on either side (1: certain, 0: a toss-up)."""
         d = np.abs(pictures[:, self.mask].astype(np.int16)[:, None, :] -
                    self.samples[None, :, :]).mean(axis=2)
-        nearest = d.argmin(axis=1)
-        return self.sides[nearest], d.min(axis=1)
+        before, after = d[:, ~self.sides].min(axis=1), d[:, self.sides].min(axis=1)
+        own, other = np.minimum(before, after), np.maximum(before, after)
+        return after < before, (other - own) / (other + own + 1e-9)
 
 
 def split_point(after):
@@ -441,7 +443,7 @@ def show(args):
             events.append(ev)
             continue
         times, pics = np.concatenate(times), np.concatenate(pics)
-        after, dist = det.side(pics)
+        after, clarity = det.side(pics)
         s, wrong = split_point(after)
         if s == 0 or s == len(after):
             ev["error"] = "no change seen within the window"
@@ -454,9 +456,9 @@ def show(args):
                     write_png(f"{args.pictures}/{slug}_{(times[k] - t) * 1000:+06.1f}ms_"
                               f"{'after' if after[k] else 'before'}.png", pics[k])
             ev["wrong_sides"] = wrong
-            ev["distance"] = float(np.median(dist))
-            if ev["distance"] > UNLIKE:
-                ev["warning"] = "the captures are unlike the reference's pictures"
+            ev["clarity"] = float(clarity[max(s - 3, 0):s + 3].min())
+            if ev["clarity"] < UNCLEAR:
+                ev["warning"] = "the captures around it are hard to tell apart"
         events.append(ev)
 
     result = {"kind": "show", "condition": args.condition, "run": args.run, "events": events,
