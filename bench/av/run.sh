@@ -233,6 +233,16 @@ one() {
         pause 2
     fi
     busy=$(machine_busy)
+    if [ "$cond" != load ] && [ "$busy" -gt 15 ]; then
+        # Other work on the machine: give it up to a minute to end.
+        echo "  (the machine is $busy % busy; waiting up to 60 s for it to quiet down)"
+        i=0
+        while [ "$busy" -gt 15 ] && [ $i -lt 12 ]; do
+            pause 4
+            busy=$(machine_busy)
+            i=$((i + 1))
+        done
+    fi
     record "$out.nut"
     (
         cd "$build/data" || exit 1
