@@ -663,7 +663,7 @@ def report_condition(cond, runs):
         notes.append(f"sound slipped up to {max(slips):+.1f} ms over a run")
     if notes:
         print("    (" + "; ".join(notes) + ")")
-    if cond in CPU_CONDITIONS and busy and max(busy) > 10:
+    if cond in CPU_CONDITIONS and busy and max(busy) > 15:
         print("    note: other work kept the machine busy; these are not an idle machine's figures")
     return 0 if offsets else 1
 
