@@ -327,6 +327,9 @@ def split_point(after):
 
 # ---- the sound's alignment ---------------------------------------------------------------------
 
+MIN_SCORE = 0.4  # the least normalised correlation taken as the show's sound found
+
+
 class Heard:
     """When the recording heard each moment of the show: the reference's sound found in the
     recorded sound by cross-correlation, over the whole run and again around each moment
@@ -356,14 +359,16 @@ class Heard:
         """(capture time at which show_time was heard, correlation there): the lag refined
         over show_time +- half seconds, within reach seconds of the whole run's lag, to a
         fraction of a sample."""
-        lo, hi = int((show_time - half) * self.rate), int((show_time + half) * self.rate)
-        lo, hi = max(lo, 0), min(hi, len(self.ref))
         r = int(reach * self.rate)
+        # The show's samples lo..hi, and the recording's around them, both within their ends.
+        lo = max(int((show_time - half) * self.rate), 0, r - self.lag)
+        hi = min(int((show_time + half) * self.rate), len(self.ref),
+                 len(self.recorded) - self.lag - r)
+        if hi - lo < self.rate // 4:
+            return None, 0.0
         a = self.ref[lo:hi]
         b0 = self.lag + lo - r
-        b = self.recorded[max(b0, 0):max(b0, 0) + len(a) + 2 * r]
-        if len(a) < self.rate // 10 or len(b) < len(a) + 2 * r or b0 < 0:
-            return None, 0.0
+        b = self.recorded[b0:b0 + len(a) + 2 * r]
         c = signal.correlate(b, a, mode="valid", method="fft")
         k = int(np.argmax(c))
         frac = 0.0
@@ -372,8 +377,11 @@ class Heard:
             den = y0 - 2 * y1 + y2
             frac = 0.5 * (y0 - y2) / den if den != 0 else 0.0
         lag = self.lag - r + k + frac
+        score = self._score(int(round(lag)), lo, hi)
+        if score < MIN_SCORE:
+            return None, score
         heard = self.cap.sample_time((show_time * self.rate + lag) * self.cap.rate / self.rate)
-        return float(heard), self._score(int(round(lag)), lo, hi)
+        return float(heard), score
 
 
 def reference(args):
@@ -403,15 +411,19 @@ def show(args):
     detectors = [Detector(ref, name, guess) for name, guess in ref.credit_changes()]
 
     # The moments asked for, heard; a window of captures around each change.
+    key = args.stopped_at - cap.base if args.stopped_at is not None else None
     windows = []
     for det in detectors:
         t, score = heard.at(det.show_time)
+        if key is not None and (t is None or t > key):
+            continue  # after the key that ended the run
         windows.append((det, t, score))
-    first_heard, _ = heard.at(1.0)
+    # The count starts 1 s into the show, or as soon after as the recording has its sound.
+    first_heard = next((t for t in (heard.at(s)[0] for s in (1.0, 1.5, 2.0, 3.0, 5.0))
+                        if t is not None), None)
     last_heard, _ = heard.at(show_end - 0.5)
-    if args.stopped_at is not None:
+    if key is not None:
         # A key ended the show: count up to it.
-        key = args.stopped_at - cap.base
         last_heard = key if last_heard is None else min(last_heard, key)
 
     changed = np.zeros(len(cap.frame_times), bool)
@@ -461,13 +473,15 @@ def show(args):
                 ev["warning"] = "the captures around it are hard to tell apart"
         events.append(ev)
 
+    cpu = cpu_figures(args.cpu_log) if args.cpu_log else (None, None)
     result = {"kind": "show", "condition": args.condition, "run": args.run, "events": events,
               "offset_ms": summary([e["offset_ms"] for e in events if "offset_ms" in e]),
               "calibration_ms": args.calibration,
-              "sound": {"score": heard.score, "slip_ms": sound_slip(heard, detectors)},
+              "sound": {"score": heard.score,
+                        "slip_ms": sound_slip(heard, [d for d, _, _ in windows])},
               "frames": frame_figures(cap, changed, first_heard, last_heard),
               "capture": capture_quality(cap.frame_times),
-              "cpu_percent": cpu_percent(args.cpu_log) if args.cpu_log else None,
+              "cpu_percent": cpu[0], "other_work_percent": cpu[1],
               "machine_busy_percent": args.machine_busy,
               "stream_ms": stream_latency(args.pulse_log) if args.pulse_log else None}
     print_show(result)
@@ -523,14 +537,22 @@ def stream_latency(path):
     return {"buffer": found["Buffer Latency"], "sink": found["Sink Latency"]}
 
 
-def cpu_percent(path):
-    """ruxintro's CPU time (user + system) over the show as % of one core, from run.sh's
-    samples of /proc/PID/stat: lines of 'wall-seconds ticks ticks-per-second'."""
+def cpu_figures(path):
+    """(ruxintro's CPU time over the show as % of one core, the machine's other work as % of
+    all its cores), from run.sh's samples: lines of wall seconds, ruxintro's ticks, ticks a
+    second, the machine's busy ticks, the recorder's, display's and sound server's ticks, and
+    the number of cores."""
     rows = np.loadtxt(path, ndmin=2)
+    if len(rows) == 0:
+        return None, None
     rows = rows[rows[:, 0] >= rows[0, 0] + 1.0]  # past the start-up
     if len(rows) < 2:
-        return None
-    return float((rows[-1, 1] - rows[0, 1]) / rows[0, 2] / (rows[-1, 0] - rows[0, 0]) * 100)
+        return None, None
+    d = rows[-1] - rows[0]
+    hz, cores = rows[0, 2], rows[0, 5]
+    mine = float(d[1] / hz / d[0] * 100)
+    other = float((d[3] - d[1] - d[4]) / hz / d[0] / cores * 100)
+    return mine, max(other, 0.0)
 
 
 def print_show(r):
@@ -555,8 +577,9 @@ def print_show(r):
               f"({f['largest_gap_frames']} frames), {f['gaps_over_1_5_frames']} gaps over "
               f"1.5 frames")
     if r["cpu_percent"] is not None:
-        print(f"    ruxintro's CPU: {r['cpu_percent']:.1f} % of one core" +
-              (f"; the machine {r['machine_busy_percent']:.0f} % busy before the show"
+        print(f"    ruxintro's CPU: {r['cpu_percent']:.1f} % of one core; other work: "
+              f"{r['other_work_percent']:.0f} % of the machine during the show" +
+              (f", {r['machine_busy_percent']:.0f} % before it"
                if r["machine_busy_percent"] is not None else ""))
     s = r["sound"]
     if r["stream_ms"]:
@@ -650,12 +673,13 @@ def report_condition(cond, runs):
         c = float(np.mean(cpu))
         cpu_goal = CPU_GOAL if cond in CPU_CONDITIONS else None
         print(f"    ruxintro's CPU    {mark(f'{c:.0f} % of one core', c, cpu_goal, ' %', '<= ')}")
-    busy = [r["machine_busy_percent"] for r in runs if r.get("machine_busy_percent") is not None]
+    busy = [max(r.get("machine_busy_percent") or 0, r.get("other_work_percent") or 0)
+            for r in runs]
     streams = [r["stream_ms"] for r in runs if r.get("stream_ms")]
     slips = [r["sound"]["slip_ms"] for r in runs if r["sound"]["slip_ms"] is not None]
     notes = []
     if busy:
-        notes.append(f"machine {max(busy):.0f} % busy before the show")
+        notes.append(f"other work up to {max(busy):.0f} % of the machine")
     if streams:
         notes.append(f"ruxintro's stream buffered {np.mean([s['buffer'] for s in streams]):.0f} ms,"
                      f" the sink {np.mean([s['sink'] for s in streams]):.0f} ms")

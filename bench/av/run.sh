@@ -157,10 +157,20 @@ record() {
         -i "$DISPLAY.0+0,0" \
         -thread_queue_size 2048 -f pulse -fragment_size 1024 -i rux_null.monitor \
         -map 0:v -map 1:a -vf 'scale=320:200:flags=neighbor,format=gray' -c:v ffv1 \
-        -c:a pcm_s16le -fps_mode passthrough -y "$1" >"$1.log" 2>&1 &
+        -c:a pcm_s16le -fps_mode passthrough -progress "$1.progress" -y "$1" >"$1.log" 2>&1 &
     recorder=$!
-    pause 2 # past ffmpeg's start-up, which holds the first captures back
-    kill -0 $recorder 2>/dev/null || { cat "$1.log" >&2; echo "run.sh: ffmpeg did not start" >&2; exit 1; }
+    # Recording once ffmpeg writes both streams, which it starts when both inputs deliver.
+    i=0
+    until grep -q '^out_time_us=[1-9]' "$1.progress" 2>/dev/null; do
+        i=$((i + 1))
+        if ! kill -0 $recorder 2>/dev/null || [ $i -gt 100 ]; then
+            cat "$1.log" >&2
+            echo "run.sh: ffmpeg did not start recording" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    pause 1
 }
 stop_recording() {
     sleep 0.5
@@ -252,13 +262,18 @@ one() {
         exec "$intro" >"$out.intro.log" 2>&1
     ) &
     intro_pid=$!
-    # ruxintro's CPU time, every quarter of a second: wall time, user + system ticks.
-    ticks=$(getconf CLK_TCK)
+    # Every quarter of a second: the wall time, ruxintro's CPU time (user + system ticks),
+    # the ticks a second, the machine's busy ticks, those of the recorder, the display and
+    # the sound server, and the number of cores; so that other work shows too.
+    ticks=$(getconf CLK_TCK) cores=$(getconf _NPROCESSORS_ONLN)
+    ours="/proc/$recorder/stat /proc/$xvfb/stat /proc/$(cat "$scratch/pulse/pid")/stat"
     (
         while st=$(cat /proc/$intro_pid/stat 2>/dev/null); do
             set -- $st
             [ "$3" = Z ] && break
-            echo "$(now) $(echo "$st" | awk '{ print $14 + $15 }') $ticks"
+            echo "$(now) $(echo "$st" | awk '{ print $14 + $15 }') $ticks" \
+                "$(awk '/^cpu / { print $2 + $3 + $4 + $7 + $8 + $9 }' /proc/stat)" \
+                "$(cat $ours 2>/dev/null | awk '{ s += $14 + $15 } END { print s + 0 }')" "$cores"
             sleep 0.25
         done
     ) >"$out.cpu.log" &
