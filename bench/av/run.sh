@@ -281,6 +281,14 @@ one() {
     # The server's view of ruxintro's stream a few seconds in: its buffer and the sink's.
     pause 3
     PULSE_SERVER=$pulse pactl list sink-inputs >"$out.pulse.log" 2>&1
+    # The recording holds the picture only while the window covers the screen.
+    wid=$(xdotool search --name '^RUXINTRO$' 2>/dev/null | head -n 1)
+    geometry=$([ -n "$wid" ] && xdotool getwindowgeometry --shell "$wid" | tr '\n' ' ')
+    case $geometry in
+    *"X=0 Y=0 WIDTH=960 HEIGHT=720"*) ;;
+    *) echo "run.sh: ruxintro's window is not the screen's 960 x 720 at 0,0" \
+        "(${geometry:-not found}): its pictures will not match the reference" >&2 ;;
+    esac
     key=
     limit=150
     if [ "$seconds" -gt 0 ]; then
