@@ -408,71 +408,26 @@ def show(args):
     ref = Reference(args.ref)
     heard = Heard(cap, ref)
     show_end = ref.time(len(ref.trace) - 1)
-    detectors = [Detector(ref, name, guess) for name, guess in ref.credit_changes()]
-
-    # The moments asked for, heard; a window of captures around each change.
     key = args.stopped_at - cap.base if args.stopped_at is not None else None
+
+    # Each change heard in the recording, before the key that ended the run if one did.
     windows = []
-    for det in detectors:
+    for name, guess in ref.credit_changes():
+        det = Detector(ref, name, guess)
         t, score = heard.at(det.show_time)
-        if key is not None and (t is None or t > key):
-            continue  # after the key that ended the run
-        windows.append((det, t, score))
-    # The count starts 1 s into the show, or as soon after as the recording has its sound.
+        if key is None or (t is not None and t < key):
+            windows.append((det, t, score))
+    # The count of pictures starts 1 s into the show, or as soon after as the recording has
+    # its sound, and ends half a second before the show's end or at the key.
     first_heard = next((t for t in (heard.at(s)[0] for s in (1.0, 1.5, 2.0, 3.0, 5.0))
                         if t is not None), None)
     last_heard, _ = heard.at(show_end - 0.5)
     if key is not None:
-        # A key ended the show: count up to it.
         last_heard = key if last_heard is None else min(last_heard, key)
 
-    changed = np.zeros(len(cap.frame_times), bool)
-    picked = {id(det): ([], []) for det, _, _ in windows}
-    prev = None
-    for first, chunk in cap.frames():
-        flat = chunk.reshape(len(chunk), -1)
-        d = np.any(flat[1:] != flat[:-1], axis=1)
-        changed[first + 1:first + len(chunk)] = d
-        if prev is not None:
-            changed[first] = np.any(prev != flat[0])
-        prev = flat[-1].copy()
-        times = cap.frame_times[first:first + len(chunk)]
-        for det, t, _ in windows:
-            if t is None:
-                continue
-            sel = np.flatnonzero(np.abs(times - t) <= args.window)
-            if len(sel):
-                picked[id(det)][0].append(times[sel])
-                picked[id(det)][1].append(chunk[sel])
-
-    events = []
-    for det, t, score in windows:
-        ev = {"name": det.name, "retrace": det.frame, "show_time": det.show_time,
-              "heard_score": score}
-        times, pics = picked[id(det)]
-        if t is None or not times:
-            ev["error"] = "not heard in the recording" if t is None else "no captures"
-            events.append(ev)
-            continue
-        times, pics = np.concatenate(times), np.concatenate(pics)
-        after, clarity = det.side(pics)
-        s, wrong = split_point(after)
-        if s == 0 or s == len(after):
-            ev["error"] = "no change seen within the window"
-        else:
-            seen = (times[s - 1] + times[s]) / 2
-            ev["offset_ms"] = (seen - t) * 1000 - args.calibration
-            if args.pictures:
-                slug = det.name.replace(" ", "-")
-                for k in range(max(s - 3, 0), min(s + 3, len(pics))):
-                    write_png(f"{args.pictures}/{slug}_{(times[k] - t) * 1000:+06.1f}ms_"
-                              f"{'after' if after[k] else 'before'}.png", pics[k])
-            ev["wrong_sides"] = wrong
-            ev["clarity"] = float(clarity[max(s - 3, 0):s + 3].min())
-            if ev["clarity"] < UNCLEAR:
-                ev["warning"] = "the captures around it are hard to tell apart"
-        events.append(ev)
-
+    changed, near = scan_captures(cap, [t for _, t, _ in windows], args.window)
+    events = [locate_change(det, t, score, *near[i], args)
+              for i, (det, t, score) in enumerate(windows)]
     cpu = cpu_figures(args.cpu_log) if args.cpu_log else (None, None)
     result = {"kind": "show", "condition": args.condition, "run": args.run, "events": events,
               "offset_ms": summary([e["offset_ms"] for e in events if "offset_ms" in e]),
@@ -487,6 +442,56 @@ def show(args):
     print_show(result)
     write_json(args.json, result)
     return 0
+
+
+def scan_captures(cap, moments, window):
+    """One pass over the recorded pictures: whether each differs from the one before, and for
+    each moment (a capture time, or None) the captures within `window` seconds of it, as
+    (times, pictures)."""
+    changed = np.zeros(len(cap.frame_times), bool)
+    near = [([], []) for _ in moments]
+    prev = None
+    for first, chunk in cap.frames():
+        flat = chunk.reshape(len(chunk), -1)
+        changed[first + 1:first + len(chunk)] = np.any(flat[1:] != flat[:-1], axis=1)
+        if prev is not None:
+            changed[first] = np.any(prev != flat[0])
+        prev = flat[-1].copy()
+        times = cap.frame_times[first:first + len(chunk)]
+        for (ts, pics), t in zip(near, moments):
+            sel = np.flatnonzero(np.abs(times - t) <= window) if t is not None else []
+            if len(sel):
+                ts.append(times[sel])
+                pics.append(chunk[sel])
+    return changed, [(np.concatenate(ts), np.concatenate(p)) if ts else (None, None)
+                     for ts, p in near]
+
+
+def locate_change(det, heard_at, score, times, pics, args):
+    """One change's figures: when the recorded pictures went over to the new one, less when
+    the sound says that moment was heard (and the recorder's own offset)."""
+    ev = {"name": det.name, "retrace": det.frame, "show_time": det.show_time,
+          "heard_score": score}
+    if heard_at is None or times is None:
+        ev["error"] = "not heard in the recording" if heard_at is None else "no captures"
+        return ev
+    after, clarity = det.side(pics)
+    s, wrong = split_point(after)
+    if s == 0 or s == len(after):
+        ev["error"] = "no change seen within the window"
+        return ev
+    seen = (times[s - 1] + times[s]) / 2
+    ev["offset_ms"] = (seen - heard_at) * 1000 - args.calibration
+    ev["wrong_sides"] = wrong
+    ev["clarity"] = float(clarity[max(s - 3, 0):s + 3].min())
+    if ev["clarity"] < UNCLEAR:
+        ev["warning"] = "the captures around it are hard to tell apart"
+    if args.pictures:
+        slug = det.name.replace(" ", "-")
+        for k in range(max(s - 3, 0), min(s + 3, len(pics))):
+            write_png(f"{args.pictures}/{slug}_{(times[k] - heard_at) * 1000:+06.1f}ms_"
+                      f"{'after' if after[k] else 'before'}.png", pics[k])
+    return ev
 
 
 def sound_slip(heard, detectors):
