@@ -432,7 +432,7 @@ def show(args):
     result = {"kind": "show", "condition": args.condition, "run": args.run, "events": events,
               "offset_ms": summary([e["offset_ms"] for e in events if "offset_ms" in e]),
               "calibration_ms": args.calibration,
-              "sound": {"score": heard.score,
+              "sound": {"score": heard.score, "found": first_heard is not None,
                         "slip_ms": sound_slip(heard, [d for d, _, _ in windows])},
               "frames": frame_figures(cap, changed, first_heard, last_heard),
               "capture": capture_quality(cap.frame_times),
@@ -587,6 +587,9 @@ def print_show(r):
               (f", {r['machine_busy_percent']:.0f} % before it"
                if r["machine_busy_percent"] is not None else ""))
     s = r["sound"]
+    if not s["found"]:
+        print("    sound: the show's sound is not in the recording (did ruxintro's reach the "
+              "server?)")
     if r["stream_ms"]:
         print(f"    sound server: ruxintro's stream buffered {r['stream_ms']['buffer']:.1f} ms, "
               f"the sink {r['stream_ms']['sink']:.1f} ms, 3 s into the show")

@@ -51,7 +51,7 @@ build=$(cd "$1" 2>/dev/null && pwd) || {
     exit 2
 }
 shift
-runs=1 conditions=idle,load,buffer seconds=40 sdl_audio= only_calibrate=no calibration= keep=
+runs=1 conditions=idle,load,buffer seconds=40 sdl_audio='' only_calibrate=no calibration='' keep=''
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=${2:-} && shift ;;
@@ -89,7 +89,7 @@ if [ ${#scratch} -gt 80 ]; then
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/rux-av.XXXXXX") || exit 2
 fi
 
-xvfb= recorder= intro_pid= stress= sampler= flasher= pause_pid=
+xvfb='' recorder='' intro_pid='' stress='' sampler='' flasher='' pause_pid=''
 stop_pid() { # PID [SIGNAL]: ends one process of ours and waits for it
     [ -n "$1" ] || return 0
     kill -"${2:-TERM}" "$1" 2>/dev/null
@@ -200,10 +200,10 @@ calibrate() {
     PULSE_SERVER=$pulse "$flash" 20 437 >"$scratch/calibration.log" &
     flasher=$!
     wait $flasher
-    status=$?
+    flashed=$?
     flasher=
     stop_recording
-    [ $status -eq 0 ] || return 1
+    [ $flashed -eq 0 ] || return 1
     $analyse calibrate "$scratch/calibration.nut" "$scratch/calibration.log" \
         --json "$scratch/calibration-$1.json"
 }
@@ -306,8 +306,12 @@ one() {
     if kill -0 $intro_pid 2>/dev/null; then
         echo "run.sh: ruxintro did not end; stopped" >&2
         ok=no
+        stop_pid "$intro_pid"
+    else
+        wait $intro_pid
+        rc=$?
+        [ $rc -eq 0 ] || { echo "run.sh: ruxintro ended with status $rc" >&2; ok=no; }
     fi
-    stop_pid "$intro_pid"
     intro_pid=
     wait $sampler 2>/dev/null
     sampler=
