@@ -1,6 +1,7 @@
 # RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless, once
 # more under the sanitizers, and then each fuzz target briefly, `make fuzz` runs the fuzz
-# targets longer, `make bench` the benchmarks, `make preview` renders a few frames of the show
+# targets longer, `make bench` the benchmarks (`make bench-deps` installs what the last of
+# them, picture against sound, needs), `make preview` renders a few frames of the show
 # to PNG in build/preview, `make web` builds the browser's site (below), `make install`
 # installs the toolkit, the tools and the data into PREFIX, `make docs` writes the reference
 # pages into build/docs/html. Each first makes sure the Debian packages the build needs are
@@ -34,15 +35,18 @@ FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 PREFIX ?= /usr/local
 
 # `make bench`: the benchmarks in a Release build of their own, without the tests, each
-# figure beside its reference (bench/run.sh).
+# figure beside its reference (bench/run.sh). Its last part, picture against sound (bench/av),
+# runs when the packages of `make bench-deps` are installed.
 BENCH_BUILD ?= build-bench
+BENCH_PACKAGES := xvfb xdotool ffmpeg pulseaudio pulseaudio-utils stress-ng python3-numpy \
+                  python3-scipy libx11-dev libpulse-dev
 
 # The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY.
 PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
 
-.PHONY: run test fuzz bench preview build sanitize-build fuzz-build deps fuzz-deps clean install \
-    docs
+.PHONY: run test fuzz bench preview build sanitize-build fuzz-build deps fuzz-deps bench-deps \
+    clean install docs
 # One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
 .NOTPARALLEL:
 
@@ -103,6 +107,9 @@ deps:
 
 fuzz-deps:
 	@./tools/ensure-packages $(PACKAGES) $(FUZZ_PACKAGES)
+
+bench-deps:
+	@./tools/ensure-packages $(PACKAGES) $(BENCH_PACKAGES)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -1,8 +1,9 @@
 #!/bin/sh
 # run.sh BUILD: every benchmark program of a Release build, each printing its figures beside
 # their references measured in the same run (the median of three runs), then the window's CPU
-# use beside the floor program's, under Xvfb and without sound. Fails when a benchmark ends
-# with an error, as an allocation in a routine that must make none does.
+# use beside the floor program's, under Xvfb and without sound, and last picture against sound
+# (bench/av, one run of each condition) when its programs are installed. Fails when a
+# benchmark ends with an error, as an allocation in a routine that must make none does.
 set -u
 if [ $# -ne 1 ]; then
     echo "usage: run.sh BUILD" >&2
@@ -25,4 +26,10 @@ echo
 echo "== the window's CPU use (bench/platform/window_cpu.sh)"
 SDL_AUDIODRIVER=dummy "$here/platform/window_cpu.sh" "$build/intro/ruxintro" \
     "$build/bench/platform/window_floor" "$build/data" || status=1
+echo
+if why=$("$here/av/run.sh" --ready); then
+    "$here/av/run.sh" "$build" || status=1
+else
+    echo "== picture against sound (bench/av): skipped, $why"
+fi
 exit $status
