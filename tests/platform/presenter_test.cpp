@@ -78,6 +78,24 @@ TEST_F(PresenterTest, APictureIsDrawnOneRetraceBeforeItsGridPointAndGoesUpWhenTh
     EXPECT_EQ(screen.shown[3].pixel, 4);
 }
 
+TEST_F(PresenterTest, AWobbleOfTheSoundAtAGridPointNeitherSkipsNorRepeatsAPoint) {
+    for (std::int64_t k = 1; k <= 3; ++k) retrace(k);
+    presenter.setTimeZero(0);
+    // The grid points fall just after the retraces: 0.2 ms after, then, by a wobble of the
+    // sound's reports, 0.3 ms before, then 0.2 ms after again.
+    const double wobble[] = {-0.0002, 0.0003, -0.0002};
+    std::vector<std::int64_t> from;
+    for (int i = 0; i < 3; ++i) {
+        const double at = (4 + i) * kT + wobble[i]; // heard at the next retrace
+        const double heard = (at - (clock.now() + kT) + clock.now()) * kRate;
+        from.push_back(
+            presenter.drawnFrom(static_cast<std::int64_t>(std::llround(heard)), true, kRate));
+        retrace(4 + i);
+    }
+    // One grid point a picture, each drawn from the point before it.
+    EXPECT_EQ(from, (std::vector<std::int64_t>{300, 400, 500}));
+}
+
 TEST_F(PresenterTest, WhileTheSoundStandsStillThePictureGoesUpAtOnce) {
     for (std::int64_t k = 1; k <= 3; ++k) retrace(k);
     presenter.setTimeZero(0);

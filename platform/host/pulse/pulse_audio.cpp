@@ -46,6 +46,30 @@ bool waitFor(pa_threaded_mainloop *loop, Done done, Failed failed) {
 
 } // namespace
 
+void Audio::Board::put(const Report &r) {
+    count_.fetch_add(1, std::memory_order_acq_rel); // odd: being written
+    valid_.store(r.valid, std::memory_order_relaxed);
+    frames_.store(r.frames, std::memory_order_relaxed);
+    atNs_.store(r.atNs, std::memory_order_relaxed);
+    playing_.store(r.playing, std::memory_order_relaxed);
+    count_.fetch_add(1, std::memory_order_release);
+}
+
+Audio::Report Audio::Board::get() const {
+    for (;;) {
+        const std::uint32_t before = count_.load(std::memory_order_acquire);
+        Report r{valid_.load(std::memory_order_relaxed), frames_.load(std::memory_order_relaxed),
+                 atNs_.load(std::memory_order_relaxed), playing_.load(std::memory_order_relaxed)};
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (before % 2 == 0 && count_.load(std::memory_order_relaxed) == before) return r;
+    }
+}
+
+std::int64_t Audio::nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch())
+        .count();
+}
+
 Audio::Audio(std::string name) : name_(std::move(name)) {}
 
 Audio::~Audio() {
@@ -161,17 +185,19 @@ bool Audio::open(const AudioFormat &format) {
     lead_ = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
     corked_ = false;
     gone_ = false;
-    report_ = {};
+    report_.put({});
     written_ = 0;
     underruns_ = 0;
     asking_ = false;
     lastHeard_ = 0;
-    lastHeardAt_ = Steady::now();
+    lastHeardAtNs_ = nowNs();
+    open_ = true;
     return true;
 }
 
 void Audio::close() {
     if (!stream_) return;
+    open_ = false;
     Locked lock(loop_);
     if (underruns_ > 0)
         std::fprintf(stderr, "audio: the sound ran dry %d time%s: the machine was too busy\n",
@@ -197,11 +223,10 @@ void Audio::noteReport(const pa_timing_info &t) {
     if (t.read_index_corrupt) return;
     // The report was current when the server made it: half its round trip ago.
     const double rate = format_.rate;
-    report_.valid = true;
-    report_.frames = static_cast<double>(t.read_index) / format_.frameBytes() -
-                     static_cast<double>(t.sink_usec) * rate / PA_USEC_PER_SEC;
-    report_.at = Steady::now() - std::chrono::microseconds(t.transport_usec);
-    report_.playing = t.playing != 0;
+    report_.put({true,
+                 static_cast<double>(t.read_index) / format_.frameBytes() -
+                     static_cast<double>(t.sink_usec) * rate / PA_USEC_PER_SEC,
+                 nowNs() - static_cast<std::int64_t>(t.transport_usec) * 1000, t.playing != 0});
     ++reports_;
 }
 
@@ -218,22 +243,25 @@ void Audio::write(const void *data, std::size_t frames) {
 }
 
 std::int64_t Audio::heard() const {
-    if (!stream_) return 0;
-    Locked lock(loop_);
-    const Steady::time_point now = Steady::now();
-    if (gone_) {
-        const double since = std::chrono::duration<double>(now - goneAt_).count();
-        return heardWhenGone_ + static_cast<std::int64_t>(since * format_.rate);
+    if (!open_) return 0;
+    const std::int64_t now = nowNs();
+    if (gone_.load(std::memory_order_acquire))
+        return heardWhenGone_ + static_cast<std::int64_t>(static_cast<double>(now - goneAtNs_) *
+                                                          1e-9 * format_.rate);
+    std::int64_t heard = lastHeard_.load();
+    const Report r = report_.get();
+    if (r.valid) {
+        double frames = r.frames;
+        if (r.playing && !corked_)
+            frames += static_cast<double>(now - r.atNs) * 1e-9 * format_.rate;
+        frames = std::min(frames, static_cast<double>(written_.load()));
+        const auto f = static_cast<std::int64_t>(std::floor(frames));
+        while (f > heard && !lastHeard_.compare_exchange_weak(heard, f)) {
+        }
+        heard = std::max(heard, f);
     }
-    if (report_.valid) {
-        double frames = report_.frames;
-        if (report_.playing && !corked_)
-            frames += std::chrono::duration<double>(now - report_.at).count() * format_.rate;
-        frames = std::min(frames, static_cast<double>(written_));
-        lastHeard_ = std::max(lastHeard_, static_cast<std::int64_t>(std::floor(frames)));
-    }
-    lastHeardAt_ = now;
-    return lastHeard_;
+    lastHeardAtNs_ = now;
+    return heard;
 }
 
 std::int64_t Audio::startLead() const {
@@ -241,10 +269,10 @@ std::int64_t Audio::startLead() const {
 }
 
 bool Audio::advancing() const {
-    if (!stream_) return false;
+    if (!open_) return false;
     if (gone_) return true;
-    Locked lock(loop_);
-    return !corked_ && report_.valid && report_.playing;
+    const Report r = report_.get();
+    return !corked_ && r.valid && r.playing;
 }
 
 void Audio::setCorked(bool corked) {
@@ -268,18 +296,19 @@ std::optional<double> Audio::serverHeard() {
         return std::nullopt;
     // libpulse's own reading of the fresh report, moved on by the time since it was made.
     double frames = static_cast<double>(usec) * format_.rate / PA_USEC_PER_SEC;
-    if (report_.playing && !corked_)
-        frames += std::chrono::duration<double>(Steady::now() - report_.at).count() * format_.rate;
+    const Report r = report_.get();
+    if (r.playing && !corked_)
+        frames += static_cast<double>(nowNs() - r.atNs) * 1e-9 * format_.rate;
     return frames;
 }
 
 void Audio::lost(const char *why) {
     if (gone_ || !stream_) return;
-    const Steady::time_point now = Steady::now();
-    const double since = std::chrono::duration<double>(now - lastHeardAt_).count();
-    heardWhenGone_ = lastHeard_ + static_cast<std::int64_t>(since * format_.rate);
-    goneAt_ = now;
-    gone_ = true;
+    const std::int64_t now = nowNs();
+    const double since = static_cast<double>(now - lastHeardAtNs_.load()) * 1e-9;
+    heardWhenGone_ = lastHeard_.load() + static_cast<std::int64_t>(since * format_.rate);
+    goneAtNs_ = now;
+    gone_.store(true, std::memory_order_release);
     {
         std::lock_guard f(failureMutex_);
         failure_ = why;
@@ -316,7 +345,8 @@ void Audio::timingUpdated(pa_stream *s, int success, void *self) {
 // The server had nothing left to play; a stream that has not started yet does not count.
 void Audio::ranDry(pa_stream *, void *self) {
     auto *a = static_cast<Audio *>(self);
-    if (a->report_.valid && a->report_.frames > 0) ++a->underruns_;
+    const Report r = a->report_.get();
+    if (r.valid && r.frames > 0) ++a->underruns_;
 }
 
 // Reports that libpulse asked for by itself.

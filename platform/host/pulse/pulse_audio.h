@@ -74,34 +74,51 @@ class Audio final : public host::Audio {
     static void latencyUpdated(pa_stream *s, void *self);
     static void ranDry(pa_stream *s, void *self);
 
+    // The server's last report of the stream: written under the loop's lock, read by any
+    // thread without one (a count kept odd while a report is written), so that asking where
+    // the sound is never waits for the loop's thread.
+    struct Report {
+        bool valid = false;
+        double frames = 0;     // the frame heard when it was made
+        std::int64_t atNs = 0; // when that was, on the steady clock
+        bool playing = false;
+    };
+    class Board {
+      public:
+        void put(const Report &r);
+        Report get() const;
+
+      private:
+        std::atomic<std::uint32_t> count_{0};
+        std::atomic<bool> valid_{false}, playing_{false};
+        std::atomic<double> frames_{0};
+        std::atomic<std::int64_t> atNs_{0};
+    };
+    static std::int64_t nowNs();
+
     const std::string name_;
     pa_threaded_mainloop *loop_ = nullptr;
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
+    std::atomic<bool> open_{false}; // a stream is open
     AudioFormat format_;
     std::int64_t lead_ = 0;
-    bool corked_ = false;             // under the loop's lock
+    std::atomic<bool> corked_{false};
     mutable std::mutex failureMutex_; // guards failure_
     std::string failure_;
-    std::atomic<bool> gone_{false}; // the server went away during play
-    // The server's last report of the stream, under the loop's lock.
-    struct Report {
-        bool valid = false;
-        double frames = 0;     // the frame heard when it was made
-        Steady::time_point at; // when that was
-        bool playing = false;
-    };
-    Report report_;
-    std::int64_t written_ = 0;
-    bool asking_ = false; // a report asked for has not come yet
+    Board report_;
+    std::atomic<std::int64_t> written_{0};
+    bool asking_ = false; // a report asked for has not come yet; under the loop's lock
     Steady::time_point askedAt_{};
-    // The last heard frame and when it was read, under the loop's lock: heard() never goes
-    // back from it, and the heard frame goes on from it once the server has gone.
-    mutable std::int64_t lastHeard_ = 0;
-    mutable Steady::time_point lastHeardAt_{};
-    Steady::time_point goneAt_{};
+    // The last heard frame and when it was read: heard() never goes back from it, and the
+    // heard frame goes on from it once the server has gone.
+    mutable std::atomic<std::int64_t> lastHeard_{0};
+    mutable std::atomic<std::int64_t> lastHeardAtNs_{0};
+    // The server went away during play: when, and the frame heard then (set before gone_).
+    std::atomic<bool> gone_{false};
+    std::int64_t goneAtNs_ = 0;
     std::int64_t heardWhenGone_ = 0;
-    std::uint64_t reports_ = 0; // reports received, for serverHeard() to wait for a new one
+    std::uint64_t reports_ = 0; // reports received, under the loop's lock
     int underruns_ = 0;         // times the stream ran dry since the open
 };
 

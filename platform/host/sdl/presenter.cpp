@@ -5,6 +5,13 @@
 #include <cmath>
 
 namespace host::sdl {
+namespace {
+
+// How far a picture may go up before or after its retrace's time on screen to keep to the
+// grid point after the last picture's.
+constexpr double kReach = 0.0015;
+
+} // namespace
 
 void Presenter::show(const Frame &frame, std::int64_t retrace) {
     const double at = clock_.now();
@@ -48,8 +55,21 @@ std::int64_t Presenter::drawnFrom(std::int64_t heard, bool moving, int rate) {
     if (moving) heardAt += next - now;
     // The first grid point heard from that retrace on: the picture goes up when it is heard.
     // While the sound stands still, the grid point heard now, and the picture goes up at once.
-    const double k = moving ? std::ceil(heardAt / period_ - 1e-9) : std::floor(heardAt / period_);
-    if (moving) dueOfDrawn_ = next + (k * period_ - heardAt);
+    double k = moving ? std::ceil(heardAt / period_ - 1e-9) : std::floor(heardAt / period_);
+    // A picture goes on from the grid point after the last one's while that falls within
+    // reach of its retrace: a grid that sits close to the retraces would otherwise take
+    // every wobble of the sound's reports for a point skipped or taken twice.
+    if (moving && lastPoint_ && zero == lastZero_) {
+        const double due = next + ((*lastPoint_ + 1) * period_ - heardAt);
+        if (due >= next - kReach && due <= next + period_ + kReach) k = *lastPoint_ + 1;
+    }
+    if (moving) {
+        dueOfDrawn_ = next + (k * period_ - heardAt);
+        lastPoint_ = k;
+    } else {
+        lastPoint_.reset();
+    }
+    lastZero_ = zero;
     drawnFrom_ = zero + static_cast<std::int64_t>(std::floor((k - 1) * period_ * rate + 1e-6));
     return drawnFrom_;
 }

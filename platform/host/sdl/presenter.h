@@ -51,6 +51,9 @@ class Presenter final : public Video {
     bool drawing_ = false;
     std::int64_t drawnFrom_ = 0;
     std::optional<double> dueOfDrawn_;
+    // The grid point of the last picture drawn while the sound moved, and its time zero.
+    std::optional<double> lastPoint_;
+    std::int64_t lastZero_ = -1;
     // The picture kept for its moment.
     std::vector<std::uint8_t> pixels_, dac_;
     Frame kept_{};
