@@ -73,7 +73,7 @@ TEST_F(PresenterTest, APictureIsDrawnOneRetraceBeforeItsGridPointAndGoesUpWhenTh
     ASSERT_EQ(screen.shown.size(), 3u); // kept until its moment
     retrace(5);                         // drawn without asking the sound: it goes up at its retrace
     ASSERT_EQ(screen.shown.size(), 5u);
-    EXPECT_NEAR(screen.shown[3].at, 0.043, 1e-5); // less what a present takes
+    EXPECT_NEAR(screen.shown[3].at, 0.043, 1e-9);
     EXPECT_EQ(screen.shown[3].retrace, 4);
     EXPECT_EQ(screen.shown[3].pixel, 4);
 }

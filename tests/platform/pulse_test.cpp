@@ -84,8 +84,9 @@ TEST_F(PulseOutput, TheFrameHeardIsTheServersOwnWithin10MsAndMovesBetweenItsRepo
     openAndFeed();
     playUntil(kRate / 5);
     for (int i = 0; i < 5; ++i) {
-        const std::int64_t heard = audio_.heard();
+        // The server's figure is moved on to the moment it comes back, and read beside ours.
         const std::optional<double> server = audio_.serverHeard();
+        const std::int64_t heard = audio_.heard();
         ASSERT_TRUE(server);
         EXPECT_NEAR(static_cast<double>(heard), *server, kRate * 0.010);
         // Two reads 2 ms apart: the interpolated frame has moved.
@@ -100,9 +101,15 @@ TEST_F(PulseOutput, StandsStillWhileCorkedAndMovesOnOnceUncorked) {
     openAndFeed();
     playUntil(kRate / 10);
     audio_.setCorked(true);
-    std::this_thread::sleep_for(100ms); // the cork reaches the server
-    const std::int64_t corked = audio_.heard();
     EXPECT_FALSE(audio_.advancing());
+    // Once the cork has reached the server (two reads 50 ms apart agree), nothing moves.
+    std::int64_t corked = audio_.heard();
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(50ms);
+        const std::int64_t now = audio_.heard();
+        if (now == corked) break;
+        corked = now;
+    }
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(audio_.heard(), corked);
     audio_.setCorked(false);

@@ -1,7 +1,6 @@
 // The window's screen on the sound's grid of retraces.
 #include <host/sdl/presenter.h>
 
-#include <chrono>
 #include <cmath>
 
 namespace host::sdl {
@@ -82,10 +81,9 @@ void Presenter::presentBefore(double t, Clock &waitOn) {
 }
 
 void Presenter::present(const Frame &frame, std::int64_t retrace) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = clock_.now();
     window_.show(frame, retrace);
-    const double cost =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cost = clock_.now() - start;
     // What a present takes, so that it starts that much before its moment.
     presentCost_ = presentCost_ == 0 ? cost : 0.9 * presentCost_ + 0.1 * cost;
 }
