@@ -42,6 +42,10 @@ void ampInterrupt(void) {
     sound::Kit &k = sound::kit();
     std::lock_guard lock(k.mutex);
     if (!k.playerStarted || !k.mixer.voiceStarted) return;
+    // A song's steps have the same lengths wherever it starts (the carry of the steps
+    // before it dropped), so that it renders the same positions at the same frames of its
+    // own as on the headless clock, where it starts with the routine.
+    if (k.mixer.songStarts) k.mixer.frameCarry = 0;
     const double exact = k.mixer.frameCarry + kRoutinePeriod * k.mixer.format.rate;
     const double frames = std::floor(exact);
     k.mixer.frameCarry = exact - frames;

@@ -131,6 +131,10 @@ TEST_F(KitTest, TheSongsFirstStepIsTheSoundsTimeZeroUntilThePlayerCloses) {
     ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
     const std::int64_t before = fake->audioImpl.written;
     EXPECT_TRUE(fake->audioImpl.timeZeros.empty()); // not until the song's first step
+    // The song's first step is as long as on a clock where it starts with the routine: the
+    // fraction of a frame carried by the steps before it is dropped.
+    run(kPeriod);
+    EXPECT_EQ(fake->audioImpl.written - before, static_cast<std::int64_t>(kPeriod * 13000));
     run(0.1);
     ASSERT_EQ(fake->audioImpl.timeZeros, (std::vector<std::int64_t>{before}));
     // Where the song starts: the sound from there on is the song's own.
