@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
     pa_threaded_mainloop *loop = pa_threaded_mainloop_new();
     pa_context *ctx = pa_context_new(pa_threaded_mainloop_get_api(loop), "av_flash");
     pa_context_set_state_callback(ctx, onContextState, &src);
-    pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 1};
     pa_threaded_mainloop_lock(loop);
     pa_threaded_mainloop_start(loop);
     pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
@@ -129,15 +129,15 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "av_flash: cannot reach the sound server\n");
         return 1;
     }
-    pa_stream *stream = pa_stream_new(ctx, "clicks", &spec, nullptr);
+    pa_stream *stream = pa_stream_new(ctx, "clicks", &sampleFormat, nullptr);
     pa_stream_set_state_callback(stream, onStreamState, &src);
     pa_stream_set_write_callback(stream, onWrite, &src);
     // A short buffer, so that the server's playback time is known to within a few ms.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(20000, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(20000, &sampleFormat));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(5000, &spec));
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(5000, &sampleFormat));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);
     pa_threaded_mainloop_unlock(loop);

@@ -144,11 +144,13 @@ bool Audio::open(const AudioFormat &format) {
     if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
         (format.channels != 1 && format.channels != 2) || !available())
         return false;
-    const pa_sample_spec spec{format.sampleBytes == 1 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
-                              static_cast<std::uint32_t>(format.rate),
-                              static_cast<std::uint8_t>(format.channels)};
+    const pa_sample_spec sampleFormat{format.sampleBytes == 1 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+                                      static_cast<std::uint32_t>(format.rate),
+                                      static_cast<std::uint8_t>(format.channels)};
     Locked lock(loop_);
-    stream_ = pa_stream_new(context_, name_.c_str(), &spec, nullptr);
+    // The callbacks read the format from the first report on, which may come before ready.
+    format_ = format;
+    stream_ = pa_stream_new(context_, name_.c_str(), &sampleFormat, nullptr);
     if (!stream_) return false;
     pa_stream_set_state_callback(stream_, &Audio::streamChanged, this);
     pa_stream_set_event_callback(stream_, &Audio::streamEvent, this);
@@ -156,7 +158,7 @@ bool Audio::open(const AudioFormat &format) {
     pa_stream_set_underflow_callback(stream_, &Audio::ranDry, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &sampleFormat));
     attr.prebuf = static_cast<std::uint32_t>(-1); // plays once a whole buffer is there
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
@@ -172,15 +174,9 @@ bool Audio::open(const AudioFormat &format) {
             std::lock_guard f(failureMutex_);
             failure_ = pa_strerror(pa_context_errno(context_));
         }
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_event_callback(stream_, nullptr, nullptr);
-        pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
+        dropStream();
         return false;
     }
-    format_ = format;
     const pa_buffer_attr *got = pa_stream_get_buffer_attr(stream_);
     lead_ = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
     corked_ = false;
@@ -202,10 +198,14 @@ void Audio::close() {
     if (underruns_ > 0)
         std::fprintf(stderr, "audio: the sound ran dry %d time%s: the machine was too busy\n",
                      underruns_, underruns_ == 1 ? "" : "s");
-    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+    dropStream();
+}
+
+void Audio::dropStream() {
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_event_callback(stream_, nullptr, nullptr);
     pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;

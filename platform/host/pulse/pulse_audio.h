@@ -62,6 +62,8 @@ class Audio final : public host::Audio {
   private:
     using Steady = std::chrono::steady_clock;
     void disconnect();
+    // Ends the stream and forgets it, its callbacks first. Under the loop's lock.
+    void dropStream();
     bool waitForContext();
     void lost(const char *why);
     void askForTiming();

@@ -25,9 +25,9 @@ class Audio final : public host::Audio {
     // Writes what fits into the ring; sound that does not fit is dropped.
     void write(const void *data, std::size_t frames) override;
     // Frames of written sound the device has taken (silence it plays in between not
-    // counted), less one device buffer of `spec.samples` frames, SDL telling neither where
-    // the sound leaving the speakers is nor its device's latency; between two calls of the
-    // device's callback it moves on with the time through what the last one took.
+    // counted), less one device buffer, SDL telling neither where the sound leaving the
+    // speakers is nor its device's latency; between two calls of the device's callback it
+    // moves on with the time through what the last one took.
     std::int64_t heard() const override;
     // Two device buffers.
     std::int64_t startLead() const override { return 2 * latency_; }
