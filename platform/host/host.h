@@ -51,8 +51,9 @@ struct Frame {
 class Video {
   public:
     virtual ~Video() = default;
-    // Shows `frame` from retrace number `retrace` on (the clock has just reached it).
-    virtual void show(const Frame &frame, std::int64_t retrace) = 0;
+    // Shows `frame` from retrace number `retrace` on, whose moment on the clock is `at` (the
+    // clock has just reached it).
+    virtual void show(const Frame &frame, std::int64_t retrace, double at) = 0;
     // The text mode was set: the graphics picture goes (a window closes).
     virtual void textMode() = 0;
 };

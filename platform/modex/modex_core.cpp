@@ -104,11 +104,12 @@ void waitForRetrace() {
     host::Host &h = host::current();
     auto k = static_cast<std::int64_t>(std::floor(h.clock().now() / kRetracePeriod)) + 1;
     k = std::max(k, s.lastRetrace + 1);
-    h.clock().sleepUntil(static_cast<double>(k) * kRetracePeriod);
+    const double at = static_cast<double>(k) * kRetracePeriod;
+    h.clock().sleepUntil(at);
     s.lastRetrace = k;
     const Page &shown = s.pages[s.display];
-    h.video().show({shown.data(), kWidth, kHeight, s.dac.data()}, k);
-    Retrace r{s.waits, static_cast<double>(k) * kRetracePeriod, s.display, shown, s.dac};
+    h.video().show({shown.data(), kWidth, kHeight, s.dac.data()}, k, at);
+    Retrace r{s.waits, at, s.display, shown, s.dac};
     ++s.waits;
     for (auto &o : s.observers) o(r);
 }

@@ -24,7 +24,7 @@ class NotingScreen final : public host::Video {
         std::uint8_t pixel;
     };
     std::vector<Shown> shown;
-    void show(const host::Frame &f, std::int64_t retrace) override {
+    void show(const host::Frame &f, std::int64_t retrace, double) override {
         shown.push_back({clock_.now(), retrace, f.pixels[0]});
     }
     void textMode() override {}
@@ -41,7 +41,7 @@ class PresenterTest : public testing::Test {
         presenter.presentBefore(static_cast<double>(k) * kT, clock);
         clock.sleepUntil(static_cast<double>(k) * kT);
         pixel = static_cast<std::uint8_t>(k);
-        presenter.show({&pixel, 1, 1, dac}, k);
+        presenter.show({&pixel, 1, 1, dac}, k, static_cast<double>(k) * kT);
     }
     host::VirtualClock clock;
     NotingScreen screen{clock};
@@ -96,6 +96,18 @@ TEST_F(PresenterTest, AWobbleOfTheSoundAtAGridPointNeitherSkipsNorRepeatsAPoint)
     EXPECT_EQ(from, (std::vector<std::int64_t>{300, 400, 500}));
 }
 
+TEST_F(PresenterTest, TheGridKeepsTheRetracesOwnPeriodHoweverLateTheyAreShown) {
+    // The first retrace is handed over 0.9 ms late, the thousandth on time.
+    clock.sleepUntil(kT + 0.0009);
+    presenter.show({&pixel, 1, 1, dac}, 1, kT);
+    for (std::int64_t k = 2; k <= 1000; ++k) retrace(k);
+    presenter.setTimeZero(0);
+    // Heard at the next retrace: just past grid point 1001, so the picture goes with point
+    // 1002 and is drawn from point 1001, 10.01 s from time zero to the frame.
+    EXPECT_EQ(presenter.drawnFrom(static_cast<std::int64_t>(1000.2 * kT * kRate), true, kRate),
+              1001 * static_cast<std::int64_t>(kT * kRate));
+}
+
 TEST_F(PresenterTest, WhileTheSoundStandsStillThePictureGoesUpAtOnce) {
     for (std::int64_t k = 1; k <= 3; ++k) retrace(k);
     presenter.setTimeZero(0);
@@ -108,9 +120,9 @@ TEST_F(PresenterTest, WhileTheSoundStandsStillThePictureGoesUpAtOnce) {
 TEST_F(PresenterTest, APictureStillKeptAtTheNextRetraceGoesUpBeforeTheNewOne) {
     for (std::int64_t k = 1; k <= 3; ++k) retrace(k);
     presenter.setTimeZero(0);
-    presenter.drawnFrom(301, true, kRate);  // due at 49.9 ms
-    presenter.show({&pixel, 1, 1, dac}, 4); // handed over without a wait after it
-    presenter.show({&pixel, 1, 1, dac}, 5);
+    presenter.drawnFrom(301, true, kRate);          // due at 49.9 ms
+    presenter.show({&pixel, 1, 1, dac}, 4, 4 * kT); // handed over without a wait after it
+    presenter.show({&pixel, 1, 1, dac}, 5, 5 * kT);
     ASSERT_EQ(screen.shown.size(), 5u);
     EXPECT_EQ(screen.shown[3].retrace, 4);
     EXPECT_EQ(screen.shown[4].retrace, 5);

@@ -12,8 +12,7 @@ constexpr double kReach = 0.0015;
 
 } // namespace
 
-void Presenter::show(const Frame &frame, std::int64_t retrace) {
-    const double at = clock_.now();
+void Presenter::show(const Frame &frame, std::int64_t retrace, double at) {
     if (firstRetrace_ < 0) firstRetrace_ = retrace, firstAt_ = at;
     if (retrace > firstRetrace_)
         period_ = (at - firstAt_) / static_cast<double>(retrace - firstRetrace_);
@@ -22,18 +21,19 @@ void Presenter::show(const Frame &frame, std::int64_t retrace) {
     // A picture whose moment has not come by the next retrace is late: it goes up now.
     if (due_) {
         due_.reset();
-        present(kept_, keptRetrace_);
+        present(kept_, keptRetrace_, keptAt_);
     }
     const std::optional<double> due = dueOfDrawn_;
     dueOfDrawn_.reset();
-    if (!due || *due - presentCost_ <= at) {
-        present(frame, retrace);
+    if (!due || *due - presentCost_ <= clock_.now()) {
+        present(frame, retrace, at);
         return;
     }
     pixels_.assign(frame.pixels, frame.pixels + frame.width * frame.height);
     dac_.assign(frame.dac, frame.dac + 768);
     kept_ = {pixels_.data(), frame.width, frame.height, dac_.data()};
     keptRetrace_ = retrace;
+    keptAt_ = at;
     due_ = due;
 }
 
@@ -77,12 +77,12 @@ void Presenter::presentBefore(double t, Clock &waitOn) {
     if (!due_ || *due_ - presentCost_ >= t) return;
     waitOn.sleepUntil(*due_ - presentCost_);
     due_.reset();
-    present(kept_, keptRetrace_);
+    present(kept_, keptRetrace_, keptAt_);
 }
 
-void Presenter::present(const Frame &frame, std::int64_t retrace) {
+void Presenter::present(const Frame &frame, std::int64_t retrace, double at) {
     const double start = clock_.now();
-    window_.show(frame, retrace);
+    window_.show(frame, retrace, at);
     const double cost = clock_.now() - start;
     // What a present takes, so that it starts that much before its moment.
     presentCost_ = presentCost_ == 0 ? cost : 0.9 * presentCost_ + 0.1 * cost;

@@ -22,7 +22,8 @@ class Presenter final : public Video {
     Presenter(Video &screen, const Clock &clock) : window_(screen), clock_(clock) {}
 
     // Keeps the picture until its moment to be presented, presenting the one before first.
-    void show(const Frame &frame, std::int64_t retrace) override;
+    // The retraces' own moments give the period of the grid, exactly as the program keeps it.
+    void show(const Frame &frame, std::int64_t retrace, double at) override;
     void textMode() override;
 
     // Frame `frame` of the written sound is time zero of the pictures' grid; -1: none (the
@@ -38,7 +39,7 @@ class Presenter final : public Video {
     void presentBefore(double t, Clock &waitOn);
 
   private:
-    void present(const Frame &frame, std::int64_t retrace);
+    void present(const Frame &frame, std::int64_t retrace, double at);
 
     Video &window_;
     const Clock &clock_;
@@ -58,6 +59,7 @@ class Presenter final : public Video {
     std::vector<std::uint8_t> pixels_, dac_;
     Frame kept_{};
     std::int64_t keptRetrace_ = 0;
+    double keptAt_ = 0;
     std::optional<double> due_;
     double presentCost_ = 0; // seconds a present takes, on average
 };

@@ -144,7 +144,7 @@ void Window::poll(const KeySink &sink) {
     }
 }
 
-void Window::show(const Frame &frame, std::int64_t) {
+void Window::show(const Frame &frame, std::int64_t, double) {
     pumpEvents();
     if (window_) present(frame);
 }

@@ -33,7 +33,7 @@ class Window final : public Input, public Video {
     bool open(std::string &reason);
 
     void poll(const KeySink &sink) override;
-    void show(const Frame &frame, std::int64_t retrace) override;
+    void show(const Frame &frame, std::int64_t retrace, double at) override;
     void textMode() override { close(); }
 
   private:

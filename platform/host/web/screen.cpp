@@ -44,7 +44,7 @@ void Screen::poll(const KeySink &sink) {
     }
 }
 
-void Screen::show(const Frame &frame, std::int64_t retrace) {
+void Screen::show(const Frame &frame, std::int64_t retrace, double) {
     pageShow(frame.pixels, frame.width, frame.height, frame.dac, static_cast<double>(retrace));
     // The show starts when its sound does: the clock stands still while the page waits.
     if (audio_.waitingToStart()) clock_.hold(pageWaitForSound() / 1000.0);

@@ -14,7 +14,7 @@ class Screen final : public Input, public Video {
   public:
     Screen(Clock &clock, Audio &audio) : clock_(clock), audio_(audio) {}
     void poll(const KeySink &sink) override;
-    void show(const Frame &frame, std::int64_t retrace) override;
+    void show(const Frame &frame, std::int64_t retrace, double at) override;
     void textMode() override;
 
   private:
