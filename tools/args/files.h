@@ -1,0 +1,15 @@
+// The one wording of our tools for a file operation that failed, with the system's reason:
+//   PROGRAM: PATH: cannot be read: No such file or directory
+// `what` is what could not be done to the file ("read", "written", "made", "renamed", ...).
+#pragma once
+
+#include <string>
+
+namespace args {
+
+// "PATH: cannot be WHAT: REASON", REASON being strerror(error) (EIO's words for 0).
+std::string fileFault(const std::string &path, const std::string &what, int error);
+// The same line after "PROGRAM: " on standard error, with a line break.
+void sayFileFault(const char *program, const std::string &path, const std::string &what, int error);
+
+} // namespace args
