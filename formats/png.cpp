@@ -69,8 +69,8 @@ void decode(png_structp png, png_infop info, PngPicture &out, std::vector<png_by
         png_set_packing(png); // 1, 2 and 4-bit indices as one byte each
         pixelBytes = 1;
     } else {
-        png_set_expand(png); // low bit depths to 8, tRNS to alpha
-        png_set_strip_16(png);
+        png_set_expand(png);   // low bit depths to 8, tRNS to alpha
+        png_set_scale_16(png); // rounds, as a reduction to 8 bits does; strip_16 would cut
         png_set_gray_to_rgb(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
@@ -198,6 +198,28 @@ Read<RgbImage> readPng(std::span<const std::uint8_t> file) {
         return Fault{0, "PNG cannot be decoded: " + why};
     }
     return out;
+}
+
+Read<PngHeader> readPngHeader(std::span<const std::uint8_t> file) {
+    constexpr std::size_t kSignature = 8, kIhdrEnd = 8 + 8 + 13;
+    if (file.size() < kSignature || png_sig_cmp(file.data(), 0, kSignature) != 0)
+        return Fault{0, "not a PNG: no PNG signature"};
+    if (file.size() < kIhdrEnd || std::memcmp(file.data() + 8, "\0\0\0\x0dIHDR", 8) != 0)
+        return Fault{kSignature, "not a PNG: no header chunk (IHDR) after the signature"};
+    const auto be32 = [&](std::size_t at) {
+        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 |
+               std::uint32_t{file[at + 2]} << 8 | file[at + 3];
+    };
+    const std::uint32_t width = be32(16), height = be32(20);
+    constexpr std::uint32_t kMaxSide = 0x7FFFFFFF; // PNG's own limit
+    if (width == 0 || width > kMaxSide) return Fault{16, "PNG width " + std::to_string(width)};
+    if (height == 0 || height > kMaxSide) return Fault{20, "PNG height " + std::to_string(height)};
+    PngHeader h;
+    h.width = static_cast<int>(width);
+    h.height = static_cast<int>(height);
+    h.bitDepth = file[24];
+    h.indexed = file[25] == PNG_COLOR_TYPE_PALETTE;
+    return h;
 }
 
 Read<PngPicture> readPngPicture(std::span<const std::uint8_t> file) {

@@ -49,6 +49,14 @@ struct IndexedImage {
     std::vector<std::uint8_t> alpha;   // opacity of the first entries (tRNS); the rest opaque
 };
 
+// What a PNG's header (its IHDR chunk) says, read without decoding anything.
+struct PngHeader {
+    int width = 0;        // pixels in a row, 1 to 2^31 - 1
+    int height = 0;       // rows, 1 to 2^31 - 1
+    int bitDepth = 0;     // bits a sample (an index for an indexed picture): 1-16
+    bool indexed = false; // colour type 3: a colour table
+};
+
 // A PNG as read: indexed pictures keep their indices and table; every other kind is
 // decoded to 8-bit RGBA.
 struct PngPicture {
@@ -75,8 +83,12 @@ bool writeIndexedPngFile(const std::string &path, const IndexedImage &image);
 
 // Decodes a PNG into 8-bit RGB, whatever its colour type; the fault names libpng's reason.
 Read<RgbImage> readPng(std::span<const std::uint8_t> file);
+// Reads the signature and the header chunk only, so that a caller can refuse a picture by its
+// size before decoding it. The fault names what is wrong at its offset.
+Read<PngHeader> readPngHeader(std::span<const std::uint8_t> file);
 // Reads a PNG as it stands: an indexed one index for index (of any bit depth), every other
-// kind as 8-bit RGBA. The fault names libpng's reason at the offset it had read to.
+// kind as 8-bit RGBA (16-bit samples rounded to the nearest 8-bit level). The fault names libpng's
+// reason at the offset it had read to.
 Read<PngPicture> readPngPicture(std::span<const std::uint8_t> file);
 
 } // namespace formats

@@ -55,10 +55,16 @@ std::string describe(const CLI::ParseError &e) {
     return what;
 }
 
+// The line that names what is wrong, then the usage of the command it was given to: the
+// subcommand's alone when one was named, every one's otherwise.
 int wrongArgument(const CLI::App &app, const std::string &message) {
     std::string where = app.get_name();
-    for (const CLI::App *sub : app.get_subcommands()) where += ": " + sub->get_name();
-    std::cerr << where << ": " << message << "\n" << usage(app);
+    std::string lines = usage(app);
+    for (const CLI::App *sub : app.get_subcommands()) {
+        where += ": " + sub->get_name();
+        lines = "usage: " + app.get_name() + " " + synopsis(*sub) + "\n";
+    }
+    std::cerr << where << ": " << message << "\n" << lines;
     return 2;
 }
 

@@ -20,7 +20,8 @@ std::string usage(const CLI::App &app);
 
 // Parses the command line into `app`. Nothing when the program should go on; otherwise the
 // status to exit with: 0 after printing the help of the command that --help followed, 2 after
-// printing "NAME: what is wrong" and the usage on standard error.
+// printing "NAME: what is wrong" (or "NAME: COMMAND: what is wrong") and the usage on
+// standard error: that of the subcommand named, or every one's when none was.
 std::optional<int> parse(CLI::App &app, int argc, char **argv);
 
 } // namespace args

@@ -1,11 +1,14 @@
 // Each converter reads its input through the strict reader of its format and writes through
-// the format's writer, so a PNG made from a file carries exactly what the file holds. The
-// first problem ends the conversion: the helpers throw it as a Failed, which convert() turns
-// into the one line on standard error.
+// the format's writer, so a PNG made from a file carries exactly what the file holds. A PNG
+// is refused by the size its header gives before any of it is decoded. The first problem
+// ends the conversion: the helpers throw it as a Failed, which convert() turns into the one
+// line on standard error; warnings are lines there too, and the output is still written.
 #include "convert.h"
 
 #include "colours.h"
+#include "quantize.h"
 
+#include <args/files.h>
 #include <formats/file.h>
 #include <formats/font.h>
 #include <formats/palette.h>
@@ -13,12 +16,15 @@
 #include <formats/screen.h>
 #include <formats/sprite.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
 
 namespace ruxtool {
 namespace {
@@ -28,43 +34,74 @@ namespace fs = std::filesystem;
 constexpr int kGrid = 16;             // cells a row of the font's and the palette's pictures
 constexpr int kSwatch = 16;           // pixels a side of a palette entry's square
 constexpr std::uint8_t kOpaque = 128; // alpha from which a pixel counts as drawn
+constexpr int kFarOff = 8;            // six-bit levels off a mapped colour that are worth a word
+constexpr long long kMaxPalettePicture = 4096LL * 4096; // pixels png2pal takes colours from
 
+// The line that ends a conversion, after "ruxtool: ".
 struct Failed {
-    std::string path, what;
+    std::string line;
 };
+
+[[noreturn]] void fail(const std::string &path, const std::string &what) {
+    throw Failed{path + ": " + what};
+}
+
+void warn(const std::string &path, const std::string &what) {
+    std::fprintf(stderr, "ruxtool: %s: %s\n", path.c_str(), what.c_str());
+}
 
 int convert(const std::function<void()> &work) {
     try {
         work();
         return 0;
     } catch (const Failed &f) {
-        std::fprintf(stderr, "ruxtool: %s: %s\n", f.path.c_str(), f.what.c_str());
+        std::fprintf(stderr, "ruxtool: %s\n", f.line.c_str());
         return 1;
     }
+}
+
+std::string size(long long width, long long height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::string count(std::size_t n, const char *one, const char *many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::vector<std::uint8_t> readInput(const std::string &path) {
     errno = 0;
     auto bytes = formats::readFile(path);
-    if (!bytes)
-        throw Failed{path, std::string("cannot be read: ") + std::strerror(errno ? errno : EIO)};
+    if (!bytes) throw Failed{args::fileFault(path, "read", errno)};
     return std::move(*bytes);
 }
 
 template <class T> T strictly(const std::string &path, formats::Read<T> read) {
     if (!read)
-        throw Failed{path,
-                     "offset " + std::to_string(read.fault().offset) + ": " + read.fault().what};
+        fail(path, "offset " + std::to_string(read.fault().offset) + ": " + read.fault().what);
     return std::move(read.value());
 }
 
-void writeOutput(const std::string &path, bool ok) {
-    if (!ok) throw Failed{path, "cannot be written"};
+// Runs a format's writer of `path`; its failure is told with the system's reason.
+void writeOutput(const std::string &path, const std::function<bool()> &write) {
+    errno = 0;
+    if (!write()) throw Failed{args::fileFault(path, "written", errno)};
 }
 
+// Refuses to write `out` when it is one of the files the command reads, however its path is
+// spelt ("" in `reads` stands for none).
+void refuseOverwrite(const std::string &out, std::initializer_list<std::string> reads) {
+    for (const std::string &in : reads)
+        if (!in.empty() && args::sameFile(in, out))
+            fail(out, "is " + in + ", which it reads; name another file to write");
+}
+
+// The palette a picture's colours are taken from (--pal or the default one).
 std::vector<formats::Rgb> paletteFile(const std::string &path) {
-    if (!fs::exists(path)) throw Failed{path, "no such palette file; name one with --pal"};
-    return strictly(path, formats::readPalette(readInput(path))).colours;
+    const auto read = formats::readPalette(readInput(path));
+    if (!read)
+        fail(path, "not a palette file: offset " + std::to_string(read.fault().offset) + ": " +
+                       read.fault().what);
+    return read.value().colours;
 }
 
 // --pal, or the palette "intro2.pal" in the folder of `beside`.
@@ -73,14 +110,37 @@ std::string paletteFor(const ConvertOptions &o, const std::string &beside) {
     return (fs::path(beside).parent_path() / "intro2.pal").string();
 }
 
-formats::PngPicture pngFile(const std::string &path) {
-    return strictly(path, formats::readPngPicture(readInput(path)));
+// The PNG at `path`, refused before it is decoded when `refusal` finds fault with the size
+// its header gives (what it returns, "" when the size will do).
+formats::PngPicture pngFile(const std::string &path,
+                            const std::function<std::string(int, int)> &refusal) {
+    const std::vector<std::uint8_t> file = readInput(path);
+    const formats::PngHeader h = strictly(path, formats::readPngHeader(file));
+    if (const std::string why = refusal(h.width, h.height); !why.empty()) fail(path, why);
+    return strictly(path, formats::readPngPicture(file));
 }
 
-formats::PngPicture indexedPng(const std::string &path) {
-    formats::PngPicture png = pngFile(path);
-    if (!png.indexed) throw Failed{path, "not an indexed PNG (one with a colour table)"};
+formats::PngPicture indexedPng(const formats::PngPicture &png, const std::string &path) {
+    if (!png.indexed) fail(path, "not an indexed PNG (one with a colour table)");
     return png;
+}
+
+std::uint8_t alphaOf(const formats::IndexedImage &image, std::size_t entry) {
+    return entry < image.alpha.size() ? image.alpha[entry] : 255;
+}
+
+// The picture as 8-bit RGBA, 4 bytes a pixel: an indexed one through its table and its
+// opacities (an index past the table is opaque black).
+std::vector<std::uint8_t> rgbaOf(const formats::PngPicture &png) {
+    if (!png.indexed) return png.rgba;
+    const formats::IndexedImage &image = png.image;
+    std::vector<std::uint8_t> out;
+    out.reserve(4 * image.indices.size());
+    for (const std::uint8_t i : image.indices) {
+        const formats::Rgb8 c = i < image.palette.size() ? image.palette[i] : formats::Rgb8{};
+        out.insert(out.end(), {c.r, c.g, c.b, alphaOf(image, i)});
+    }
+    return out;
 }
 
 // The six-bit colours of entries `from` to `from + count - 1` of a PNG's table; entries past
@@ -93,58 +153,173 @@ std::vector<formats::Rgb> coloursOf(const formats::IndexedImage &image, std::siz
     return out;
 }
 
-// The PNG's pixels as palette indices: an indexed PNG's own, any other kind's mapped to the
-// nearest colours of the palette file `palettePath` (read only then).
-std::vector<std::uint8_t> indicesOf(const formats::PngPicture &png, bool heading,
-                                    const std::string &palettePath) {
-    std::vector<std::uint8_t> out;
-    if (png.indexed) {
-        out = png.image.indices;
-        if (heading)
-            for (std::uint8_t &v : out) v = v ? 1 : 0;
-        return out;
+std::string levels(const formats::Rgb &c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+// Where an indexed picture's table disagrees with `palette` on an index it uses, in words;
+// nothing when it agrees on all of them (six-bit levels). A used entry other than 0 must be
+// opaque, and entry 0 may be transparent in any colour.
+std::optional<std::string> disagreement(const formats::IndexedImage &image,
+                                        std::span<const formats::Rgb> palette) {
+    bool used[256] = {};
+    for (const std::uint8_t i : image.indices) used[i] = true;
+    for (std::size_t i = 0; i < 256; ++i) {
+        if (!used[i]) continue;
+        const std::string index = "index " + std::to_string(i);
+        if (i >= palette.size())
+            return index + " is past the palette's " + std::to_string(palette.size()) + " colours";
+        if (i >= image.palette.size()) return index + " is past its colour table";
+        const bool opaque = alphaOf(image, i) >= kOpaque;
+        if (i == 0 && !opaque) continue;
+        if (!opaque) return index + " is transparent";
+        const formats::Rgb mine = sixBit(image.palette[i]);
+        const formats::Rgb theirs = palette[i];
+        if (mine.r != theirs.r || mine.g != theirs.g || mine.b != theirs.b)
+            return index + " is " + levels(mine) + ", the palette's " + levels(theirs);
     }
-    std::vector<formats::Rgb> palette;
-    if (!heading) palette = paletteFile(palettePath);
+    return std::nullopt;
+}
+
+// Each pixel as the palette's nearest entry a picture may use, 0 for one under half opaque;
+// `in` is warned about when some pixels lie far from the colour they get.
+std::vector<std::uint8_t> mappedByColour(std::span<const std::uint8_t> rgba,
+                                         std::span<const formats::Rgb> palette,
+                                         const std::string &palettePath, const std::string &in) {
     std::map<std::uint32_t, std::uint8_t> chosen; // colours are few; each is looked up once
-    out.resize(png.rgba.size() / 4);
+    std::vector<std::uint8_t> out(rgba.size() / 4);
+    std::size_t far = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const std::uint8_t *p = &png.rgba[4 * i];
+        const std::uint8_t *p = &rgba[4 * i];
         if (p[3] < kOpaque) {
             out[i] = 0;
             continue;
         }
-        if (heading) {
-            out[i] = 1;
-            continue;
-        }
-        const std::uint32_t key = std::uint32_t{p[0]} << 16 | p[1] << 8 | p[2];
+        const formats::Rgb c = sixBit({p[0], p[1], p[2]});
+        const std::uint32_t key = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
         auto it = chosen.find(key);
         if (it == chosen.end()) {
-            const int entry = nearestEntry(palette, sixBit({p[0], p[1], p[2]}));
+            const int entry = nearestEntry(palette, c);
             if (entry < 0)
-                throw Failed{palettePath, "has no colour a picture may use (entries 0, 1, 3 "
-                                          "and 255 are the show's)"};
+                fail(palettePath, "has no colour a picture may use (entries 0, 1, 3 and 255 "
+                                  "are the show's)");
             it = chosen.emplace(key, static_cast<std::uint8_t>(entry)).first;
         }
         out[i] = it->second;
+        const formats::Rgb &e = palette[it->second];
+        if (std::abs(e.r - c.r) > kFarOff || std::abs(e.g - c.g) > kFarOff ||
+            std::abs(e.b - c.b) > kFarOff)
+            ++far;
     }
+    if (far)
+        warn(in, count(far, "pixel is", "pixels are") + " more than " + std::to_string(kFarOff) +
+                     " six-bit levels off the nearest colour of " + palettePath);
     return out;
+}
+
+// A sprite's pixels from the PNG in the palette at `palettePath`: an indexed PNG whose table
+// agrees with the palette index for index, any other by colour.
+std::vector<std::uint8_t> spriteIndices(const formats::PngPicture &png, const std::string &in,
+                                        const std::string &palettePath) {
+    const std::vector<formats::Rgb> palette = paletteFile(palettePath);
+    if (png.indexed) {
+        const auto differs = disagreement(png.image, palette);
+        if (!differs) {
+            const std::size_t shown = static_cast<std::size_t>(
+                std::count_if(png.image.indices.begin(), png.image.indices.end(),
+                              [](std::uint8_t i) { return i != 0 && reservedEntry(i); }));
+            if (shown)
+                warn(in, count(shown, "pixel is", "pixels are") +
+                             " in colour 1, 3 or 255, which the show sets itself; --heading "
+                             "makes a credit heading");
+            return png.image.indices;
+        }
+        warn(in, "its colour table is not " + palettePath + "'s (" + *differs +
+                     "), so its pixels are mapped by their colours");
+    }
+    return mappedByColour(rgbaOf(png), palette, palettePath, in);
+}
+
+// --heading: 1 for each pixel at least half opaque, 0 for the others; an indexed PNG
+// without opacities (tRNS) has index 0 for its transparent colour, as our sprites do.
+std::vector<std::uint8_t> headingIndices(const formats::PngPicture &png) {
+    std::vector<std::uint8_t> out;
+    if (png.indexed && png.image.alpha.empty()) {
+        for (const std::uint8_t i : png.image.indices) out.push_back(i ? 1 : 0);
+        return out;
+    }
+    const std::vector<std::uint8_t> rgba = rgbaOf(png);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) out.push_back(rgba[i] >= kOpaque ? 1 : 0);
+    return out;
+}
+
+// The colours of a swatch: a 256 x 256 picture of 16 x 16 cells of 16 pixels, each of one
+// six-bit colour or blank (every pixel under half opaque), up to the first blank cell;
+// nothing when the picture is not one.
+std::optional<std::vector<formats::Rgb>>
+swatchColours(std::span<const std::uint8_t> rgba, int width, int height, const std::string &in) {
+    constexpr int kSide = kGrid * kSwatch;
+    if (width != kSide || height != kSide) return std::nullopt;
+    std::vector<formats::Rgb> colours;
+    std::optional<int> blank; // the first blank cell
+    int after = 0;            // cells not blank after it
+    for (int cell = 0; cell < kGrid * kGrid; ++cell) {
+        const int left = cell % kGrid * kSwatch, top = cell / kGrid * kSwatch;
+        const auto at = [&](int x, int y) {
+            return &rgba[4 * (static_cast<std::size_t>(top + y) * kSide + std::size_t(left + x))];
+        };
+        const bool opaque = at(0, 0)[3] >= kOpaque;
+        const formats::Rgb c = sixBit({at(0, 0)[0], at(0, 0)[1], at(0, 0)[2]});
+        for (int y = 0; y < kSwatch; ++y)
+            for (int x = 0; x < kSwatch; ++x) {
+                const std::uint8_t *p = at(x, y);
+                if ((p[3] >= kOpaque) != opaque) return std::nullopt;
+                const formats::Rgb q = sixBit({p[0], p[1], p[2]});
+                if (opaque && (q.r != c.r || q.g != c.g || q.b != c.b)) return std::nullopt;
+            }
+        if (!opaque && !blank) blank = cell;
+        if (opaque && blank) ++after;
+        if (opaque && !blank) colours.push_back(c);
+    }
+    if (after)
+        warn(in, count(static_cast<std::size_t>(after), "cell", "cells") +
+                     " after the first blank one (cell " + std::to_string(*blank) +
+                     ") are not in the palette");
+    return colours;
+}
+
+// One line on standard error when a palette made from a picture sets fewer than 256 entries.
+void warnShort(const std::string &in, std::size_t entries) {
+    if (entries < formats::kMaxPaletteColours)
+        warn(in, "the palette sets " + count(entries, "entry", "entries") + " (0-" +
+                     std::to_string(entries - 1) + "), not 256");
 }
 
 } // namespace
 
 int spriteToPng(const std::string &in, const std::string &out, const ConvertOptions &o) {
     return convert([&] {
+        const std::string palettePath = paletteFor(o, in);
+        refuseOverwrite(out, {in, palettePath});
         const std::vector<std::uint8_t> file = readInput(in);
         const auto frames = static_cast<unsigned>(o.frames);
+        const formats::Sprite header = strictly(in, formats::readSprite(file, 0));
+        const std::size_t frameBytes = header.frameBytes();
+        const std::size_t held = (file.size() - sizeof(formats::SpriteHeader)) / frameBytes;
+        const std::string shape = size(header.sizeX, header.sizeY) + " pixels";
+        if (held >= 1 && held < frames)
+            fail(in, "holds " + count(held, "frame", "frames") + " of " + shape + ", not " +
+                         std::to_string(frames));
         const formats::Sprite s = strictly(in, formats::readSprite(file, frames));
-        const std::size_t used = sizeof(formats::SpriteHeader) + s.pixels.size();
-        if (file.size() > used)
-            std::fprintf(stderr,
-                         "ruxtool: %s: the %zu bytes after frame %u are not in the picture\n",
-                         in.c_str(), file.size() - used, frames);
-        const std::vector<formats::Rgb> palette = paletteFile(paletteFor(o, in));
+        if (held > frames)
+            warn(in, "holds " + std::to_string(held) + " frames of " + shape +
+                         "; the picture shows the first " + std::to_string(frames) + " (--frames " +
+                         std::to_string(held) + " shows them all)");
+        const std::size_t rest = file.size() - sizeof(formats::SpriteHeader) - held * frameBytes;
+        if (rest)
+            warn(in, "the " + count(rest, "byte", "bytes") + " after frame " +
+                         std::to_string(held) + " are not a whole frame");
+        const std::vector<formats::Rgb> palette = paletteFile(palettePath);
 
         formats::IndexedImage image;
         image.width = s.sizeX * static_cast<int>(frames);
@@ -157,25 +332,29 @@ int spriteToPng(const std::string &in, const std::string &out, const ConvertOpti
                         s.at(x, y, static_cast<int>(f));
         image.palette = tableOf(palette, 256);
         image.alpha = {0}; // colour 0 is transparent
-        writeOutput(out, formats::writeIndexedPngFile(out, image));
+        writeOutput(out, [&] { return formats::writeIndexedPngFile(out, image); });
     });
 }
 
 int pngToSprite(const std::string &in, const std::string &out, const ConvertOptions &o) {
     return convert([&] {
-        const formats::PngPicture png = pngFile(in);
+        const std::string palettePath = paletteFor(o, out);
+        refuseOverwrite(out, {in, o.heading ? "" : palettePath});
+        const formats::PngPicture png = pngFile(in, [&](int width, int height) -> std::string {
+            if (width % o.frames != 0)
+                return std::to_string(width) + " columns do not make " + std::to_string(o.frames) +
+                       " frames of one width";
+            if (width / o.frames > 32767 || height > 32767 ||
+                static_cast<long long>(width) * height >
+                    static_cast<long long>(formats::kMaxSpriteBlock))
+                return size(width, height) + " pixels are more than a sprite holds (" +
+                       std::to_string(formats::kMaxSpriteBlock) + " bytes of frames)";
+            return "";
+        });
         const int width = png.image.width, height = png.image.height;
-        if (width % o.frames != 0)
-            throw Failed{in, std::to_string(width) + " columns do not make " +
-                                 std::to_string(o.frames) + " frames of one width"};
         const long sizeX = width / o.frames;
-        if (sizeX > 32767 || height > 32767 ||
-            static_cast<long long>(width) * height >
-                static_cast<long long>(formats::kMaxSpriteBlock))
-            throw Failed{in, std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels are more than a sprite holds (" +
-                                 std::to_string(formats::kMaxSpriteBlock) + " bytes of frames)"};
-        const std::vector<std::uint8_t> indices = indicesOf(png, o.heading, paletteFor(o, out));
+        const std::vector<std::uint8_t> indices =
+            o.heading ? headingIndices(png) : spriteIndices(png, in, palettePath);
 
         formats::Sprite s;
         s.sizeX = static_cast<std::int16_t>(sizeX);
@@ -185,68 +364,115 @@ int pngToSprite(const std::string &in, const std::string &out, const ConvertOpti
                 const auto row = indices.begin() + static_cast<long>(y) * width + f * sizeX;
                 s.pixels.insert(s.pixels.end(), row, row + sizeX);
             }
-        writeOutput(out, formats::writeSpriteFile(out, s));
+        writeOutput(out, [&] { return formats::writeSpriteFile(out, s); });
     });
 }
 
 int paletteToPng(const std::string &in, const std::string &out) {
     return convert([&] {
+        refuseOverwrite(out, {in});
         const std::vector<formats::Rgb> colours =
             strictly(in, formats::readPalette(readInput(in))).colours;
-        if (colours.empty()) throw Failed{in, "holds no colour"};
+        if (colours.empty()) fail(in, "holds no colour");
         formats::IndexedImage image;
         image.width = image.height = kGrid * kSwatch;
         image.palette = tableOf(colours, colours.size());
+        // The squares past a short palette's last colour are blank: one more entry, transparent.
+        const auto blank = static_cast<std::uint8_t>(colours.size() % 256);
+        if (colours.size() < 256) {
+            image.palette.push_back({0, 0, 0});
+            image.alpha.assign(colours.size(), 255);
+            image.alpha.push_back(0);
+        }
         image.indices.resize(static_cast<std::size_t>(image.width) * image.height);
-        // Squares past the palette's last colour show entry 0.
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
                 const std::size_t entry =
                     static_cast<std::size_t>(y / kSwatch * kGrid + x / kSwatch);
                 image.indices[static_cast<std::size_t>(y) * image.width + x] =
-                    entry < colours.size() ? static_cast<std::uint8_t>(entry) : 0;
+                    entry < colours.size() ? static_cast<std::uint8_t>(entry) : blank;
             }
-        writeOutput(out, formats::writeIndexedPngFile(out, image));
+        writeOutput(out, [&] { return formats::writeIndexedPngFile(out, image); });
     });
 }
 
 int pngToPalette(const std::string &in, const std::string &out) {
     return convert([&] {
-        const formats::PngPicture png = indexedPng(in);
-        const auto colours = coloursOf(png.image, 0, png.image.palette.size());
-        writeOutput(out, formats::writePaletteFile(out, colours));
+        refuseOverwrite(out, {in});
+        const formats::PngPicture png = pngFile(in, [](int width, int height) -> std::string {
+            if (static_cast<long long>(width) * height > kMaxPalettePicture)
+                return size(width, height) + " pixels are more than a palette is taken from (" +
+                       std::to_string(kMaxPalettePicture) + ")";
+            return "";
+        });
+        const std::vector<std::uint8_t> rgba = rgbaOf(png);
+        std::vector<formats::Rgb> colours;
+        if (auto swatch = swatchColours(rgba, png.image.width, png.image.height, in)) {
+            colours = std::move(*swatch);
+            if (colours.empty()) fail(in, "the swatch's first cell is blank: no colour");
+        } else if (png.indexed) {
+            colours = coloursOf(png.image, 0, png.image.palette.size());
+            warnShort(in, colours.size());
+        } else {
+            std::vector<ColourCount> found = countColours(rgba, true);
+            if (found.empty()) fail(in, "has no pixel at least half opaque: no colour");
+            const std::size_t distinct = found.size();
+            colours = medianCut(std::move(found), formats::kMaxPaletteColours);
+            if (distinct > colours.size())
+                warn(in, std::to_string(distinct) + " colours cut to " +
+                             std::to_string(colours.size()) + " (median cut)");
+            warnShort(in, colours.size());
+        }
+        writeOutput(out, [&] { return formats::writePaletteFile(out, colours); });
     });
 }
 
 int screenToPng(const std::string &in, const std::string &out) {
     return convert([&] {
+        refuseOverwrite(out, {in});
         const formats::Screen s = strictly(in, formats::readScreen(readInput(in)));
         formats::IndexedImage image;
         image.width = formats::kScreenWidth;
         image.height = formats::kScreenHeight;
         image.indices = s.pixels;
         image.palette = tableOf(s.colours, 256); // colour 255 is not in the file: black
-        writeOutput(out, formats::writeIndexedPngFile(out, image));
+        writeOutput(out, [&] { return formats::writeIndexedPngFile(out, image); });
     });
 }
 
-int pngToScreen(const std::string &in, const std::string &out) {
+int pngToScreen(const std::string &in, const std::string &out, const ConvertOptions &o) {
     return convert([&] {
-        const formats::PngPicture png = indexedPng(in);
-        if (png.image.width != formats::kScreenWidth || png.image.height != formats::kScreenHeight)
-            throw Failed{in, std::to_string(png.image.width) + " x " +
-                                 std::to_string(png.image.height) +
-                                 " pixels; a screen file holds 320 x 200"};
+        refuseOverwrite(out, {in});
+        const formats::PngPicture png = pngFile(in, [](int width, int height) -> std::string {
+            if (width != formats::kScreenWidth || height != formats::kScreenHeight)
+                return size(width, height) + " pixels; a screen file holds 320 x 200";
+            return "";
+        });
         formats::Screen s;
-        const auto colours = coloursOf(png.image, 0, s.colours.size());
-        std::copy(colours.begin(), colours.end(), s.colours.begin());
-        s.pixels = png.image.indices;
-        writeOutput(out, formats::writeScreenFile(out, s));
+        if (png.indexed) {
+            const auto colours = coloursOf(png.image, 0, s.colours.size());
+            std::copy(colours.begin(), colours.end(), s.colours.begin());
+            s.pixels = png.image.indices;
+        } else {
+            std::vector<ColourCount> found = countColours(png.rgba, false);
+            const std::size_t distinct = found.size();
+            const std::vector<formats::Rgb> colours = medianCut(std::move(found), s.colours.size());
+            const bool cut = distinct > colours.size();
+            if (cut)
+                warn(in, std::to_string(distinct) + " colours cut to " +
+                             std::to_string(colours.size()) + " (median cut" +
+                             (o.dither ? ", dithered)" : ")"));
+            std::copy(colours.begin(), colours.end(), s.colours.begin());
+            s.pixels =
+                mapPixels(png.rgba, png.image.width, png.image.height, colours, cut && o.dither);
+        }
+        writeOutput(out, [&] { return formats::writeScreenFile(out, s); });
     });
 }
 
 int fontToPng(const std::string &in, const std::string &out, const ConvertOptions &o) {
     return convert([&] {
+        refuseOverwrite(out, {in, o.palette});
         const formats::Font font = strictly(in, formats::readFont(readInput(in)));
         std::vector<formats::Rgb> colours(256, formats::Rgb{0, 0, 0});
         if (!o.palette.empty()) {
@@ -273,24 +499,33 @@ int fontToPng(const std::string &in, const std::string &out, const ConvertOption
         }
         image.palette = tableOf(colours, 256);
         image.alpha = {0};
-        writeOutput(out, formats::writeIndexedPngFile(out, image));
+        writeOutput(out, [&] { return formats::writeIndexedPngFile(out, image); });
     });
 }
 
 int pngToFont(const std::string &in, const std::string &out) {
     return convert([&] {
-        const formats::PngPicture png = indexedPng(in);
+        refuseOverwrite(out, {in});
+        const formats::PngPicture png =
+            indexedPng(pngFile(in,
+                               [](int width, int height) -> std::string {
+                                   if (width % kGrid || height % kGrid)
+                                       return size(width, height) +
+                                              " pixels do not make a grid of 16 x 16 cells";
+                                   const long long cell =
+                                       static_cast<long long>(width / kGrid) * (height / kGrid);
+                                   if (cell > static_cast<long long>(formats::kMaxFontCell))
+                                       return "cells of " + size(width / kGrid, height / kGrid) +
+                                              " pixels are more than the " +
+                                              std::to_string(formats::kMaxFontCell) +
+                                              " a font's cell holds";
+                                   return "";
+                               }),
+                       in);
         const int width = png.image.width, height = png.image.height;
-        if (width % kGrid || height % kGrid)
-            throw Failed{in, std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels do not make a grid of 16 x 16 cells"};
         formats::Font font;
         font.sizeX = static_cast<std::int16_t>(width / kGrid);
         font.sizeY = static_cast<std::int16_t>(height / kGrid);
-        if (font.cellBytes() > formats::kMaxFontCell)
-            throw Failed{in, "cells of " + std::to_string(font.sizeX) + " x " +
-                                 std::to_string(font.sizeY) + " pixels are more than the " +
-                                 std::to_string(formats::kMaxFontCell) + " a font's cell holds"};
         for (unsigned code = 0; code < formats::kFontGlyphs; ++code) {
             const int left = static_cast<int>(code % kGrid) * font.sizeX;
             const int top = static_cast<int>(code / kGrid) * font.sizeY;
@@ -300,9 +535,17 @@ int pngToFont(const std::string &in, const std::string &out) {
                 font.glyphs.insert(font.glyphs.end(), row, row + font.sizeX);
             }
         }
+        const auto other = static_cast<std::size_t>(
+            std::count_if(font.glyphs.begin(), font.glyphs.end(), [](std::uint8_t i) {
+                return i != 0 && (i < formats::kFontFirstColour ||
+                                  i >= formats::kFontFirstColour + formats::kFontColours);
+            }));
+        if (other)
+            warn(in, count(other, "pixel is", "pixels are") +
+                         " in colours other than 0 and 9-14, which the font does not set");
         const auto colours = coloursOf(png.image, formats::kFontFirstColour, formats::kFontColours);
         std::copy(colours.begin(), colours.end(), font.colours.begin());
-        writeOutput(out, formats::writeFontFile(out, font));
+        writeOutput(out, [&] { return formats::writeFontFile(out, font); });
     });
 }
 

@@ -2,6 +2,7 @@
 // the intro's own player into a WAV file with each pattern's level.
 #include "module_info.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -15,7 +16,9 @@
 
 #include "amf.h"
 
+#include <args/files.h>
 #include <formats/bytes.h>
+#include <formats/file.h>
 #include <formats/wav.h>
 #include <sound/engine.h>
 #include <sound/players_copy.h>
@@ -120,9 +123,22 @@ void printJson(const Json &j) {
     std::cout << j.dump(1, ' ', true) << '\n';
 }
 
-// What the loader's moduleError says about the file `path`, as one line on standard error.
+// Why the loader refused the file `path`, as one line on standard error. The loader's -2
+// stands both for a file it cannot read and one that ends early, and its -3 for an empty
+// file too, so the file is looked at again to tell them apart.
 void reportRefused(const std::string &path) {
-    std::fprintf(stderr, "ruxtool: %s: %s\n", path.c_str(), refusalMeaning(moduleError));
+    errno = 0;
+    const auto bytes = formats::readFile(path);
+    if (!bytes) {
+        args::sayFileFault("ruxtool", path, "read", errno);
+        return;
+    }
+    std::string why = refusalMeaning(moduleError);
+    if (bytes->empty())
+        why = "is empty";
+    else if (moduleError == -2)
+        why = "ends early, at offset " + std::to_string(bytes->size());
+    std::fprintf(stderr, "ruxtool: %s: %s\n", path.c_str(), why.c_str());
 }
 
 } // namespace
@@ -152,6 +168,11 @@ int amfInfo(const std::string &path) {
 }
 
 int renderWav(const std::string &path, const std::string &out) {
+    if (args::sameFile(path, out)) {
+        std::fprintf(stderr, "ruxtool: %s: is %s, which it reads; name another file to write\n",
+                     out.c_str(), path.c_str());
+        return 1;
+    }
     MODULE *m = ampLoadAMF(path.c_str(), 0);
     if (!m) {
         reportRefused(path);
@@ -189,13 +210,13 @@ int renderWav(const std::string &path, const std::string &out) {
     const double duration = double(pcm.size() / 2) / rate;
 
     formats::WavFileWriter wav;
-    if (!wav.open(out, {rate, 2, 16})) {
-        std::fprintf(stderr, "ruxtool: cannot write %s\n", out.c_str());
-        return 1;
-    }
     std::vector<uint8_t> sampleBytes(pcm.size() * 2);
     for (size_t i = 0; i < pcm.size(); ++i) formats::putLe16(&sampleBytes[2 * i], uint16_t(pcm[i]));
-    const bool ok = wav.append(sampleBytes) && wav.finish();
+    errno = 0;
+    if (!wav.open(out, {rate, 2, 16}) || !wav.append(sampleBytes) || !wav.finish()) {
+        args::sayFileFault("ruxtool", out, "written", errno);
+        return 1;
+    }
 
     std::printf("duration %.3f s, %zu frames\n", duration, pcm.size() / 2);
     for (const auto &[order, sf] : level) {
@@ -203,7 +224,7 @@ int renderWav(const std::string &path, const std::string &out) {
         std::printf("pattern %2d  rms %6.1f dBFS\n", order,
                     rms > 0 ? 20 * std::log10(rms) : -120.0);
     }
-    return ok ? 0 : 1;
+    return 0;
 }
 
 } // namespace ruxtool

@@ -3,8 +3,9 @@
 //   amf-info FILE             the loaded module as one JSON object
 //   render-wav FILE OUT.wav   the module played once by the intro's own player
 //   spr2png, png2spr, pal2png, png2pal, scr2png, png2scr, font2png, png2font IN OUT
+//                             a data file as a PNG picture and back
 //   check DIR                 one line for each data file the intro reads in DIR
-// Wrong arguments exit with status 2.
+// Wrong arguments exit with status 2, after one line and the command's usage.
 #include "check.h"
 #include "convert.h"
 #include "module_info.h"
@@ -22,7 +23,7 @@ namespace {
 // takes.
 struct Converter {
     const char *name, *help, *in, *out;
-    bool palette, frames, heading;
+    bool palette, frames, heading, dither;
     std::function<int(const std::string &, const std::string &, const ruxtool::ConvertOptions &)>
         run;
 };
@@ -36,26 +37,32 @@ std::vector<Converter> converters() {
     };
     return {
         {"spr2png", "A sprite's frames side by side as an indexed PNG, colour 0 transparent.",
-         "FILE.spr", "OUT.png", true, true, false, spriteToPng},
+         "FILE.spr", "OUT.png", true, true, false, false, spriteToPng},
         {"png2spr",
-         "A PNG as a sprite of equal-width frames: an indexed PNG index for index, any other "
-         "kind in the palette's nearest colours (never 0, 1, 3 or 255; pixels under half "
-         "opaque become 0).",
-         "IN.png", "OUT.spr", true, true, true, pngToSprite},
-        {"pal2png", "A palette as a 16 x 16 swatch of its entries, each 16 pixels square.",
-         "FILE.pal", "OUT.png", false, false, false, plain(paletteToPng)},
-        {"png2pal", "An indexed PNG's colour table as a palette file.", "IN.png", "OUT.pal", false,
-         false, false, plain(pngToPalette)},
+         "A PNG as a sprite of equal-width frames: an indexed PNG in the palette's colours "
+         "index for index, any other picture in the palette's nearest colours (never 0, 1, 3 "
+         "or 255; pixels under half opaque become 0).",
+         "IN.png", "OUT.spr", true, true, true, false, pngToSprite},
+        {"pal2png",
+         "A palette as a 16 x 16 swatch of its entries, each 16 pixels square, the squares "
+         "past its colours blank.",
+         "FILE.pal", "OUT.png", false, false, false, false, plain(paletteToPng)},
+        {"png2pal",
+         "A palette from a swatch (up to its first blank square), an indexed PNG's colour "
+         "table, or a picture's colours (a median cut to 256 when more).",
+         "IN.png", "OUT.pal", false, false, false, false, plain(pngToPalette)},
         {"scr2png", "A screen file as a 320 x 200 indexed PNG in its colours.", "FILE.scr",
-         "OUT.png", false, false, false, plain(screenToPng)},
-        {"png2scr", "A 320 x 200 indexed PNG as a screen file.", "IN.png", "OUT.scr", false, false,
-         false, plain(pngToScreen)},
+         "OUT.png", false, false, false, false, plain(screenToPng)},
+        {"png2scr",
+         "A 320 x 200 PNG as a screen file: an indexed one index for index, any other in its "
+         "colours (a median cut to 255 when more).",
+         "IN.png", "OUT.scr", false, false, false, true, pngToScreen},
         {"font2png",
          "A font's 256 cells as a grid of 16 x 16 cells in its colours 9-14 (the others from "
          "--pal, or black), colour 0 transparent.",
-         "FILE.fnt", "OUT.png", true, false, false, fontToPng},
+         "FILE.fnt", "OUT.png", true, false, false, false, fontToPng},
         {"png2font", "An indexed PNG of 16 x 16 cells as a font, colours 9-14 from its table.",
-         "IN.png", "OUT.fnt", false, false, false, plain(pngToFont)},
+         "IN.png", "OUT.fnt", false, false, false, false, plain(pngToFont)},
     };
 }
 
@@ -94,6 +101,9 @@ int main(int argc, char **argv) {
         if (c.heading)
             sub->add_flag("--heading", options.heading,
                           "a credit heading: every opaque pixel becomes colour 1");
+        if (c.dither)
+            sub->add_flag("--dither", options.dither,
+                          "colours cut to 255 with Floyd-Steinberg error diffusion");
         sub->add_option(c.in, file, "the file to read")->required()->type_name("");
         sub->add_option(c.out, out, "the file to write")->required()->type_name("");
         commands.push_back(sub);
