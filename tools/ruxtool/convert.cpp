@@ -282,17 +282,21 @@ swatchColours(std::span<const std::uint8_t> rgba, int width, int height, const s
         if (opaque && !blank) colours.push_back(c);
     }
     if (after)
-        warn(in, count(static_cast<std::size_t>(after), "cell", "cells") +
-                     " after the first blank one (cell " + std::to_string(*blank) +
-                     ") are not in the palette");
+        warn(in,
+             "cell " + std::to_string(*blank) + " is blank, so the palette ends there; " +
+                 count(static_cast<std::size_t>(after), "cell after it is", "cells after it are") +
+                 " left out");
     return colours;
 }
 
 // One line on standard error when a palette made from a picture sets fewer than 256 entries.
 void warnShort(const std::string &in, std::size_t entries) {
-    if (entries < formats::kMaxPaletteColours)
-        warn(in, "the palette sets " + count(entries, "entry", "entries") + " (0-" +
-                     std::to_string(entries - 1) + "), not 256");
+    if (entries >= formats::kMaxPaletteColours) return;
+    warn(in, "the palette sets " +
+                 (entries == 1 ? std::string("1 entry (0)")
+                               : std::to_string(entries) + " entries (0-" +
+                                     std::to_string(entries - 1) + ")") +
+                 ", not 256");
 }
 
 } // namespace
@@ -317,8 +321,9 @@ int spriteToPng(const std::string &in, const std::string &out, const ConvertOpti
                          std::to_string(held) + " shows them all)");
         const std::size_t rest = file.size() - sizeof(formats::SpriteHeader) - held * frameBytes;
         if (rest)
-            warn(in, "the " + count(rest, "byte", "bytes") + " after frame " +
-                         std::to_string(held) + " are not a whole frame");
+            warn(in, "the " + count(rest, "byte after frame", "bytes after frame") + " " +
+                         std::to_string(held) + (rest == 1 ? " is" : " are") +
+                         " not a whole frame");
         const std::vector<formats::Rgb> palette = paletteFile(palettePath);
 
         formats::IndexedImage image;

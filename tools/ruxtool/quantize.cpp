@@ -164,11 +164,22 @@ std::vector<formats::Rgb> medianCut(std::vector<ColourCount> colours, std::size_
                       return key(a.colour) < key(b.colour);
                   });
         // The colour at which more than half the box's pixels would be reached starts the
-        // upper part; each part keeps at least one colour.
-        std::size_t cut = box.begin, seen = 0;
-        while (cut < box.end - 1 && 2 * (seen + colours[cut].pixels) <= box.pixels)
-            seen += colours[cut++].pixels;
-        if (cut == box.begin) cut = box.begin + 1;
+        // upper part, moved to the nearest place where the side's level changes, so that
+        // the parts do not overlap; each part keeps at least one colour.
+        std::size_t median = box.begin, seen = 0;
+        while (median < box.end - 1 && 2 * (seen + colours[median].pixels) <= box.pixels)
+            seen += colours[median++].pixels;
+        const auto splits = [&](std::size_t at) {
+            return at > box.begin && at < box.end &&
+                   level(colours[at - 1].colour, ch) != level(colours[at].colour, ch);
+        };
+        std::size_t cut = 0; // never a place that splits: that lies after the box's first
+        for (std::size_t d = 0; cut == 0; ++d) {
+            if (median >= d && splits(median - d))
+                cut = median - d;
+            else if (splits(median + d))
+                cut = median + d;
+        }
         boxes[pick] = boxOf(colours, box.begin, cut);
         boxes.insert(boxes.begin() + long(pick) + 1, boxOf(colours, cut, box.end));
     }

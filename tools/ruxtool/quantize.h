@@ -24,9 +24,10 @@ struct ColourCount {
 std::vector<ColourCount> countColours(std::span<const std::uint8_t> rgba, bool opaqueOnly);
 
 // At most `most` colours (1 or more) for `colours`: those colours themselves when there are
-// no more, else a median cut: the box of colours whose longest side is the longest (ties: the
-// one of more pixels, then the earlier) is cut at its pixels' median on that side until there
-// are `most` boxes, and each box gives its pixels' mean colour, in the order of the boxes.
+// no more, else a median cut. The box of colours whose longest side is the longest (ties: the
+// one of more pixels, then the earlier) is cut across that side, between two of its levels,
+// the nearest such place to its pixels' median, until there are `most` boxes; each box gives
+// its pixels' mean colour, in the order of the boxes.
 std::vector<formats::Rgb> medianCut(std::vector<ColourCount> colours, std::size_t most);
 
 // The entry of `palette` for each pixel of the width x height `rgba` (4 bytes a pixel, alpha
