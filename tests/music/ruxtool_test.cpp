@@ -1,5 +1,6 @@
 // ruxtool: the JSON amf-info prints for a small module and for refused files, the line that
-// says why a file was refused, and the command line's help, errors and exit statuses.
+// says why a file was refused (a missing file, a folder, an empty file and a short one each
+// its own), and the command line's help, errors and exit statuses.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <support/process.h>
@@ -66,11 +67,12 @@ TEST(RuxtoolAmfInfo, PrintsTheLoadedModule) {
     for (unsigned char c : r.out) ASSERT_LT(c, 0x80) << "the output is plain ASCII";
 }
 
-// Each refusal code with a file that gets it, and the line that explains it.
+// Each refusal with a file that gets it: the code the loader gives, and the line that says
+// why, after the file's path.
 struct Refusal {
     const char *name;
     int code;
-    const char *meaning;
+    std::string meaning;
 };
 
 void PrintTo(const Refusal &c, std::ostream *os) {
@@ -80,17 +82,20 @@ void PrintTo(const Refusal &c, std::ostream *os) {
 class RuxtoolRefused : public ::testing::TestWithParam<Refusal> {};
 
 std::string refusedFixture(const Refusal &c) {
-    if (c.code == -2 && std::string(c.name) == "missing") return "/nonexistent/file.amf";
+    const std::string name = c.name;
+    if (name == "missing") return "/nonexistent/file.amf";
+    if (name == "folder") return testsupport::scratchDir().string();
     auto bytes = amfwrite::encode(fixtures::basicSong(13));
-    if (c.code == -3) bytes[3] = 7;     // a version the reader does not take
-    if (c.code == -2) bytes.pop_back(); // the last sample one byte short
-    if (c.code == -1) {
+    if (name == "version") bytes[3] = 7;   // a version the reader does not take
+    if (name == "short") bytes.pop_back(); // the last sample one byte short
+    if (name == "emptyFile") bytes.clear();
+    if (name == "empty") {
         amfwrite::Song song = fixtures::basicSong(13);
         song.instruments.clear();
         song.samples.clear();
         bytes = amfwrite::encode(song);
     }
-    return writeFixture(std::string("ruxtool_refused_") + c.name + ".amf", bytes);
+    return writeFixture("ruxtool_refused_" + name + ".amf", bytes);
 }
 
 TEST_P(RuxtoolRefused, PrintsTheCodeAndSaysWhatItMeans) {
@@ -112,10 +117,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"version", -3,
                 "not a music module of a version this reader takes, or beyond its limits"},
-        Refusal{"missing", -2, "cannot be read, or ends before its last sample"},
-        Refusal{"short", -2, "cannot be read, or ends before its last sample"},
+        Refusal{"missing", -2, "cannot be read: No such file or directory"},
+        Refusal{"folder", -2, "cannot be read: Is a directory"},
+        Refusal{"emptyFile", -3, "is empty"},
+        Refusal{"short", -2,
+                "ends early, at offset " +
+                    std::to_string(amfwrite::encode(fixtures::basicSong(13)).size() - 1)},
         Refusal{"empty", -1, "has no pattern or no instrument, or is too large for memory"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RuxtoolRenderWav, SaysWhyTheWavCannotBeWrittenAndNeverWritesOverTheModule) {
+    const std::string module =
+        writeFixture("ruxtool_wav.amf", amfwrite::encode(fixtures::basicSong(13)));
+    const std::string folder = testsupport::scratchDir().string();
+    ToolRun r = ruxtool({"render-wav", module, folder});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ruxtool: " + folder + ": cannot be written: Is a directory\n");
+    const std::string again =
+        folder + "/../" + testsupport::scratchDir().filename().string() + "/ruxtool_wav.amf";
+    r = ruxtool({"render-wav", module, again});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ruxtool: " + again + ": is " + module +
+                         ", which it reads; name another file to write\n");
+    EXPECT_EQ(testsupport::readFile(module), amfwrite::encode(fixtures::basicSong(13)));
+}
 
 const std::string kUsage = "usage: ruxtool amf-info FILE\n"
                            "       ruxtool render-wav FILE OUT.wav\n"
@@ -125,33 +150,47 @@ const std::string kUsage = "usage: ruxtool amf-info FILE\n"
                            "       ruxtool pal2png FILE.pal OUT.png\n"
                            "       ruxtool png2pal IN.png OUT.pal\n"
                            "       ruxtool scr2png FILE.scr OUT.png\n"
-                           "       ruxtool png2scr IN.png OUT.scr\n"
+                           "       ruxtool png2scr [--dither] IN.png OUT.scr\n"
                            "       ruxtool font2png [--pal FILE] FILE.fnt OUT.png\n"
                            "       ruxtool png2font IN.png OUT.fnt\n"
                            "       ruxtool check DIR\n";
 
+// A wrong command line names what is wrong, then the usage of the command given, or of every
+// command when none was.
 TEST(RuxtoolCommandLine, WrongArgumentsGiveOneLineAndTheUsage) {
     const struct {
         Args args;
         const char *line;
+        std::string usage;
     } cases[] = {
-        {{}, "ruxtool: a command is needed"},
-        {{"amf-info"}, "ruxtool: amf-info: FILE is required"},
-        {{"amf-info", "a", "b"}, "ruxtool: amf-info: \"b\": unexpected argument"},
-        {{"render-wav", "a"}, "ruxtool: render-wav: OUT.wav is required"},
-        {{"amf-dump", "x"}, "ruxtool: \"amf-dump\": unknown command"},
-        {{"amf-info", "--verbose", "a"}, "ruxtool: amf-info: --verbose: unknown option"},
+        {{}, "ruxtool: a command is needed", kUsage},
+        {{"amf-dump", "x"}, "ruxtool: \"amf-dump\": unknown command", kUsage},
+        {{"amf-info"}, "ruxtool: amf-info: FILE is required", "usage: ruxtool amf-info FILE\n"},
+        {{"amf-info", "a", "b"},
+         "ruxtool: amf-info: \"b\": unexpected argument",
+         "usage: ruxtool amf-info FILE\n"},
+        {{"render-wav", "a"},
+         "ruxtool: render-wav: OUT.wav is required",
+         "usage: ruxtool render-wav FILE OUT.wav\n"},
+        {{"amf-info", "--verbose", "a"},
+         "ruxtool: amf-info: --verbose: unknown option",
+         "usage: ruxtool amf-info FILE\n"},
         {{"png2spr", "a.png", "b.spr", "--frames", "0"},
-         "ruxtool: png2spr: --frames: \"0\" is not a whole number of 1 or more"},
+         "ruxtool: png2spr: --frames: \"0\" is not a whole number of 1 or more",
+         "usage: ruxtool png2spr [--pal FILE] [--frames N] [--heading] IN.png OUT.spr\n"},
         {{"pal2png", "a.pal", "--frames", "2", "b.png"},
-         "ruxtool: pal2png: --frames: unknown option"},
-        {{"check"}, "ruxtool: check: DIR is required"},
+         "ruxtool: pal2png: --frames: unknown option",
+         "usage: ruxtool pal2png FILE.pal OUT.png\n"},
+        {{"png2pal", "a.png", "b.pal", "--dither"},
+         "ruxtool: png2pal: --dither: unknown option",
+         "usage: ruxtool png2pal IN.png OUT.pal\n"},
+        {{"check"}, "ruxtool: check: DIR is required", "usage: ruxtool check DIR\n"},
     };
     for (const auto &c : cases) {
         const ToolRun r = ruxtool(c.args);
         EXPECT_EQ(r.status, 2) << c.line;
         EXPECT_EQ(r.out, "") << c.line;
-        EXPECT_EQ(r.err, std::string(c.line) + "\n" + kUsage) << c.line;
+        EXPECT_EQ(r.err, std::string(c.line) + "\n" + c.usage) << c.line;
     }
 }
 
