@@ -4,7 +4,9 @@
 // a pixel, any other with four bytes a pixel. Written back by the PNG writers it reads the
 // same: an indexed picture whose indices all lie in its table as the same indices, table and
 // opacities (the writer refuses any other), any other as the same RGBA. The round trip is
-// made for pictures up to 1 Mi pixels, so that every input stays quick. Before reading, the
+// made for pictures up to 1 Mi pixels, so that every input stays quick. readPngHeader, which
+// the converters refuse a picture's size by, agrees: a file whose header it refuses is
+// refused, and a picture read has the size and kind the header gives. Before reading, the
 // CRC of every whole chunk is set right, so that mutations reach past libpng's checks.
 #include "check.h"
 #include "memfile.h"
@@ -46,12 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::uint8_t> bytes = withRightCrcs(data, size);
     const std::span<const std::uint8_t> file(bytes);
     const auto r = formats::readPngPicture(file);
+    const auto header = formats::readPngHeader(file);
+    if (!header) {
+        fuzz::requireFault(header, file);
+        require(!r, "a picture read whose header is refused");
+    }
     if (!r) {
         fuzz::requireFault(r, file);
         return 0;
     }
     const formats::PngPicture &p = r.value();
     const int w = p.image.width, h = p.image.height;
+    require(header.value().width == w && header.value().height == h &&
+                header.value().indexed == p.indexed,
+            "the header's size or kind is not the picture's");
     require(w >= 1 && h >= 1, "a picture without pixels");
     const std::uint64_t pixels = std::uint64_t(w) * std::uint64_t(h);
     require(pixels <= (std::uint64_t{1} << 26), "more than 64 Mi pixels");
