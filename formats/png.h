@@ -53,7 +53,7 @@ struct IndexedImage {
 struct PngHeader {
     int width = 0;        // pixels in a row, 1 to 2^31 - 1
     int height = 0;       // rows, 1 to 2^31 - 1
-    int bitDepth = 0;     // bits a sample (an index for an indexed picture): 1-16
+    int bitDepth = 0;     // bits a sample or index as given: 1, 2, 4, 8 or 16 in a valid PNG
     bool indexed = false; // colour type 3: a colour table
 };
 

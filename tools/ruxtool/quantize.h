@@ -15,8 +15,8 @@ namespace ruxtool {
 
 // One distinct six-bit colour of a picture and how many of its pixels have it.
 struct ColourCount {
-    formats::Rgb colour;
-    std::size_t pixels = 0;
+    formats::Rgb colour;    // six-bit levels
+    std::size_t pixels = 0; // pixels of that colour
 };
 
 // The distinct six-bit colours of `rgba` (4 bytes a pixel), in the order they first appear;
