@@ -137,8 +137,8 @@ TEST(RuxtoolRenderWav, SaysWhyTheWavCannotBeWrittenAndNeverWritesOverTheModule) 
         folder + "/../" + testsupport::scratchDir().filename().string() + "/ruxtool_wav.amf";
     r = ruxtool({"render-wav", module, again});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ruxtool: " + again + ": is " + module +
-                         ", which it reads; name another file to write\n");
+    EXPECT_EQ(r.err, "ruxtool: " + again + ": is the file read, " + module +
+                         "; name another file to write\n");
     EXPECT_EQ(testsupport::readFile(module), amfwrite::encode(fixtures::basicSong(13)));
 }
 

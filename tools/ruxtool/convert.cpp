@@ -92,7 +92,7 @@ void writeOutput(const std::string &path, const std::function<bool()> &write) {
 void refuseOverwrite(const std::string &out, std::initializer_list<std::string> reads) {
     for (const std::string &in : reads)
         if (!in.empty() && args::sameFile(in, out))
-            fail(out, "is " + in + ", which it reads; name another file to write");
+            fail(out, "is the file read, " + in + "; name another file to write");
 }
 
 // The palette a picture's colours are taken from (--pal or the default one).

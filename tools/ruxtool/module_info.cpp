@@ -169,7 +169,7 @@ int amfInfo(const std::string &path) {
 
 int renderWav(const std::string &path, const std::string &out) {
     if (args::sameFile(path, out)) {
-        std::fprintf(stderr, "ruxtool: %s: is %s, which it reads; name another file to write\n",
+        std::fprintf(stderr, "ruxtool: %s: is the file read, %s; name another file to write\n",
                      out.c_str(), path.c_str());
         return 1;
     }
