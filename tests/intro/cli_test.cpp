@@ -59,6 +59,7 @@ TEST(RuxrenderCommandLine, HelpListsEveryOptionAndExitsZero) {
 }
 
 TEST(RuxrenderCommandLine, AWrongArgumentGivesOneLineNamingItThenTheUsage) {
+    fs::path dir = dataCopy("wrong");
     const struct {
         Args args;
         const char *line;
@@ -80,9 +81,9 @@ TEST(RuxrenderCommandLine, AWrongArgumentGivesOneLineNamingItThenTheUsage) {
         {{"--video", "show.avi"}, R"(--video: "show.avi" does not end in .mp4 or .webm)"},
         {{"--png-scale", "2"}, R"("2": unexpected argument)"},
         {{"--png-every", "4"}, "--png-every: needs --png-dir"},
-        {{"--dump-from", "3", "--png-dir", "png"}, "--dump-from: needs --dump-dir"},
+        {{"--dump-from", "3", "--png-dir", (dir / "png").string()},
+         "--dump-from: needs --dump-dir"},
     };
-    fs::path dir = dataCopy("wrong");
     for (const auto &c : cases) {
         RunResult r = render(dir, c.args);
         EXPECT_EQ(r.status, 2) << c.line;

@@ -415,7 +415,8 @@ TEST(RuxrenderInterrupted, ASignalEndsTheRunWithOneLineAndNoUnfinishedFile) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (std::error_code ec; std::chrono::steady_clock::now() < until;) {
             const auto size = fs::file_size(partialWav, ec);
-            if (!ec && size >= 100000) break;
+            // (A WAV under its own name already is the fault this test looks for.)
+            if ((!ec && size >= 100000) || fs::exists(wav)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_TRUE(fs::exists(dir / "show.partial.mp4"));
@@ -429,8 +430,10 @@ TEST(RuxrenderInterrupted, ASignalEndsTheRunWithOneLineAndNoUnfinishedFile) {
         ASSERT_EQ(lines.size(), 1u) << r.err;
         const std::string end = "; left unfinished and removed: " + trace.string() + ", " +
                                 wav.string() + ", " + video.string();
-        EXPECT_EQ(lines[0].rfind("ruxrender: " + std::string(c.what) + "; stopped after ", 0), 0u)
-            << lines[0];
+        const std::string start = "ruxrender: " + std::string(c.what) + "; stopped after ";
+        ASSERT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+        // At once, not at the end of the show's 6,500 frames.
+        EXPECT_LT(std::stol(lines[0].substr(start.size())), 3000) << lines[0];
         ASSERT_GE(lines[0].size(), end.size());
         EXPECT_EQ(lines[0].substr(lines[0].size() - end.size()), end) << lines[0];
         EXPECT_EQ(namesIn(dir), before);

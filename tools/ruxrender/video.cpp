@@ -308,7 +308,7 @@ int VideoWriter::reap(const std::function<bool()> &kill) {
         const pid_t r = waitpid(pid_, &status, WNOHANG);
         if (r == pid_ || (r < 0 && errno != EINTR)) break;
         if (!killed && kill && kill()) {
-            ::kill(pid_, SIGKILL);
+            ::kill(-pid_, SIGKILL); // its process group: ffmpeg and any child of its own
             killed = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -353,7 +353,7 @@ std::string VideoWriter::abandon(double grace) {
             const std::string end = endOf(status);
             if (!end.empty()) problem = end;
         } else {
-            ::kill(pid_, SIGKILL);
+            ::kill(-pid_, SIGKILL); // its process group: ffmpeg and any child of its own
         }
     }
     if (video_) video_->close();
