@@ -36,7 +36,9 @@ std::string joined(const std::vector<std::string> &items) {
 
 } // namespace
 
-int Recorder::makeFolder(const std::string &dir) {
+// Makes `dir` and the folders above it that are missing, noting the topmost one made; what
+// could not be done to it ("made", or "written" for a folder that is there) and why.
+std::optional<std::pair<const char *, int>> Recorder::makeFolder(const std::string &dir) {
     std::error_code ec;
     fs::path top;
     for (fs::path p = dir; !fs::exists(p, ec) && p.has_relative_path(); p = p.parent_path())
@@ -44,8 +46,9 @@ int Recorder::makeFolder(const std::string &dir) {
     fs::create_directories(dir, ec);
     if (!top.empty() && fs::exists(top)) madeFolders_.emplace_back(dir, top.string());
     if (!ec && !fs::is_directory(dir)) ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) return ec.value();
-    return access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    if (ec) return std::pair{"made", ec.value()};
+    if (access(dir.c_str(), W_OK | X_OK) != 0) return std::pair{"written", errno};
+    return std::nullopt;
 }
 
 bool Recorder::open(const Recording &what) {
@@ -57,7 +60,8 @@ bool Recorder::open(const Recording &what) {
     };
     for (const std::string *dir : {&what_.pngDir, &what_.dumpDir})
         if (!dir->empty())
-            if (const int e = makeFolder(*dir)) return failed(*dir, "made", e);
+            if (const auto fault = makeFolder(*dir))
+                return failed(*dir, fault->first, fault->second);
     const std::pair<OutputFile *, const std::string *> files[] = {{&trace_, &what_.trace},
                                                                   {&soundLog_, &what_.soundLog},
                                                                   {&wav_, &what_.wav},
@@ -166,7 +170,7 @@ void Recorder::say(const std::string &line) {
     std::fprintf(stderr, "ruxrender: %s\n", line.c_str());
 }
 
-// Brings every output to its end, in the order of today's files; the first that fails
+// Brings every output to its end (sound log, WAV, video, trace); the first that fails
 // stops the run. A signal that comes meanwhile (ffmpeg can take a while to finish) stops it
 // too.
 void Recorder::closeAll() {

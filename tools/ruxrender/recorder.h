@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ruxrender {
@@ -69,7 +70,7 @@ class Recorder {
         std::string what; // what happened, for the line
     };
 
-    int makeFolder(const std::string &dir);
+    std::optional<std::pair<const char *, int>> makeFolder(const std::string &dir);
     int stopWith(int status, std::string what);
     int fileFault(const std::string &path, int error);
     int signalled(int signal);
