@@ -57,7 +57,7 @@ formats::PngPicture pngOf(const fs::path &path) {
     return read ? read.value() : formats::PngPicture{};
 }
 
-TEST(RuxrenderSummary, EveryRunEndsWithFramesSecondsAndTheFilesWritten) {
+TEST(RuxrenderSummary, EveryFinishedRunEndsWithFramesSecondsAndTheFilesWritten) {
     fs::path dir = dataCopy("summary");
     const fs::path wav = dir / "out.wav";
     RunResult r = render(dir, {"--stop-after", "10", "--png-dir", (dir / "png").string(),
