@@ -117,9 +117,11 @@ int getch() {
     return ch;
 }
 
+// Only a host whose text screen is the terminal clears it: a headless run leaves the
+// terminal it was started from as it was.
 void clrscr() {
     std::fflush(stdout);
-    if (isatty(STDOUT_FILENO)) {
+    if (host::current().textScreenIsTerminal() && isatty(STDOUT_FILENO)) {
         std::fputs("\x1b[2J\x1b[H", stdout);
         std::fflush(stdout);
     }

@@ -11,7 +11,8 @@ int kbhit();
 // Console: the next character without echo; a key without a character code reads as 0
 // and then its scan code. Returns 0 when nothing waits.
 int getch();
-// Clears the text screen (ESC [2J ESC [H when standard output is a terminal).
+// Clears the text screen: ESC [2J ESC [H when standard output is a terminal and the host
+// says its text screen is that terminal (the window program, not a headless run).
 void clrscr();
 // The far heap: a block of `size` bytes that is never moved, or null when none can be had.
 void *farmalloc(unsigned long size);

@@ -76,6 +76,8 @@ class HeadlessHost final : public Host {
     Input &input() override { return input_; }
     Video &video() override { return video_; }
     Audio &audio() override { return audio_; }
+    // The terminal it was started from is not its screen: it is never cleared.
+    bool textScreenIsTerminal() const override { return false; }
     // The sound output as what it is, to set its consumer.
     CapturedAudio &capturedAudio() { return audio_; }
 

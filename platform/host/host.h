@@ -106,6 +106,10 @@ class Host {
     virtual Video &video() = 0;
     // Its sound output.
     virtual Audio &audio() = 0;
+    // Whether its text screen is the terminal the program was started from, so that
+    // clearing the text screen clears that terminal: true only for a host whose graphics
+    // go elsewhere (a window) and whose text mode is the terminal.
+    virtual bool textScreenIsTerminal() const { return false; }
 };
 
 // Installs `h` as the machine for the rest of the program, replacing (and destroying) the

@@ -1,7 +1,8 @@
 // The toolkit installed into a scratch prefix and used from there, as another program uses
 // it: the standalone example built through the CMake package and through pkg-config and run
 // headless, every installed header compiled alone against the prefix, and the installed
-// ruxintro reading the installed data. The suite installs and builds once, in one process.
+// ruxintro and ruxrender reading the installed data. The suite installs and builds once, in one
+// process.
 #include <formats/file.h>
 #include <formats/font.h>
 #include <formats/png.h>
@@ -271,6 +272,28 @@ TEST_F(InstalledToolkit, IntroReadsTheInstalledDataOnlyFromAFolderWithoutIt) {
         runProgram("/bin/sh", {RUX_INTRO_CHECK, (prefix / "bin" / "ruxintro").string(),
                                (dir / "intro").string(), Data("").string()});
     EXPECT_EQ(r.status, 0) << Report(r);
+}
+
+// The installed ruxrender finds the installed data as ruxintro does: without --data, from a
+// folder holding none of the intro's files it runs on the installed ones (no warning about
+// a missing file); from a folder holding one of them it reads that folder.
+TEST_F(InstalledToolkit, RuxrenderReadsTheInstalledDataOnlyFromAFolderWithoutIt) {
+    ASSERT_EQ(install.status, 0) << Report(install);
+    const fs::path empty = dir / "render-empty", own = dir / "render-own";
+    fs::create_directories(empty);
+    fs::create_directories(own);
+    std::ofstream(own / "sky.spr").close();
+    const std::string ruxrender = (prefix / "bin" / "ruxrender").string();
+
+    const ProcessResult installed = runProgram(ruxrender, {"--stop-after", "3"}, empty.string());
+    EXPECT_EQ(installed.status, 0) << Report(installed);
+    EXPECT_EQ(installed.err.rfind("ruxrender: 3 frames, ", 0), 0u) << installed.err;
+
+    const ProcessResult local = runProgram(ruxrender, {}, own.string());
+    EXPECT_EQ(local.status, 255) << Report(local);
+    EXPECT_EQ(local.out, "Error Opening Sprite File for read!");
+    EXPECT_NE(local.err.find("ruxrender: warning: no intro2.pal in "), std::string::npos)
+        << local.err;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // ruxrender's command line and its output files: help, one line and the usage for each wrong
-// argument, the frames --png-every picks, the stop at the first file it cannot write, and
-// the summary that ends every run.
+// argument, the frames --png-every picks, the checks of the outputs before the run, and the
+// stop at the first file it cannot write, with nothing unfinished left behind.
 #include "runner.h"
 
 #include <algorithm>
@@ -25,14 +25,24 @@ std::vector<std::string> linesOf(const std::string &text) {
     return out;
 }
 
-// A write error told once, first, and the summary line last.
-void expectErrorThenSummary(const std::string &err, const std::string &error) {
+// The names in a folder.
+std::set<std::string> namesIn(const fs::path &dir) {
+    std::set<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// A run stopped by a write error ends with one line, `start` then "; stopped after ...",
+// instead of the summary.
+void expectStopLine(const std::string &err, const std::string &start) {
     const auto lines = linesOf(err);
-    ASSERT_GE(lines.size(), 2u) << err;
-    EXPECT_EQ(lines.front(), error);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), error), 1) << err;
-    EXPECT_EQ(lines.back().rfind("ruxrender: ", 0), 0u) << err;
-    EXPECT_NE(lines.back().find(" s of the show, made in "), std::string::npos) << err;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind(start + "; stopped after ", 0), 0u) << err;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string &l) { return l.find(start) != l.npos; }),
+              1)
+        << err;
+    EXPECT_EQ(err.find(" made in "), std::string::npos) << "no summary after a failed run\n" << err;
 }
 
 TEST(RuxrenderCommandLine, HelpListsEveryOptionAndExitsZero) {
@@ -49,6 +59,7 @@ TEST(RuxrenderCommandLine, HelpListsEveryOptionAndExitsZero) {
 }
 
 TEST(RuxrenderCommandLine, AWrongArgumentGivesOneLineNamingItThenTheUsage) {
+    fs::path dir = dataCopy("wrong");
     const struct {
         Args args;
         const char *line;
@@ -69,8 +80,10 @@ TEST(RuxrenderCommandLine, AWrongArgumentGivesOneLineNamingItThenTheUsage) {
         {{"--fail", "disk"}, R"(--fail: "disk" is not one of alloc, mcp, amp)"},
         {{"--video", "show.avi"}, R"(--video: "show.avi" does not end in .mp4 or .webm)"},
         {{"--png-scale", "2"}, R"("2": unexpected argument)"},
+        {{"--png-every", "4"}, "--png-every: needs --png-dir"},
+        {{"--dump-from", "3", "--png-dir", (dir / "png").string()},
+         "--dump-from: needs --dump-dir"},
     };
-    fs::path dir = dataCopy("wrong");
     for (const auto &c : cases) {
         RunResult r = render(dir, c.args);
         EXPECT_EQ(r.status, 2) << c.line;
@@ -92,10 +105,7 @@ TEST(RuxrenderOutput, PngEveryKWritesFramesZeroKTwoK) {
     RunResult r = render(
         dir, {"--stop-after", "10", "--png-every", "4", "--png-dir", (dir / "png").string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::set<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir / "png"))
-        names.insert(e.path().filename().string());
-    EXPECT_EQ(names,
+    EXPECT_EQ(namesIn(dir / "png"),
               (std::set<std::string>{"frame_00000.png", "frame_00004.png", "frame_00008.png"}));
     // 320 x 200 in the header's IHDR chunk.
     std::vector<unsigned char> png = readFile(dir / "png" / "frame_00004.png");
@@ -105,31 +115,48 @@ TEST(RuxrenderOutput, PngEveryKWritesFramesZeroKTwoK) {
 }
 
 // A folder standing where a frame's file belongs cannot be written over, not even by root.
+// The frames before it stay, whole; the unfinished trace goes.
 TEST(RuxrenderOutput, TheFirstFrameThatCannotBeWrittenEndsTheRunWithStatusOne) {
     const struct {
         const char *option, *blocked;
         long frame;
+        std::set<std::string> kept;
     } cases[] = {
-        {"--png-dir", "frame_00002.png", 2},
-        {"--dump-dir", "frame_00001.page", 1},
-        {"--dump-dir", "frame_00003.dac", 3},
+        {"--png-dir", "frame_00002.png", 2, {"frame_00000.png", "frame_00001.png"}},
+        {"--dump-dir", "frame_00001.page", 1, {"frame_00000.page", "frame_00000.dac"}},
+        {"--dump-dir",
+         "frame_00002.dac",
+         2,
+         {"frame_00000.page", "frame_00000.dac", "frame_00001.page", "frame_00001.dac",
+          "frame_00002.page"}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.blocked);
         fs::path dir = dataCopy(c.blocked);
         fs::path out = dir / "out";
         fs::create_directories(out / c.blocked);
         RunResult r = render(dir, {"--stop-after", "10", c.option, out.string()});
-        EXPECT_EQ(r.status, 1) << c.blocked;
-        expectErrorThenSummary(r.err,
-                               "ruxrender: " + (out / c.blocked).string() + ": Is a directory");
-        EXPECT_EQ(r.trace.size(), static_cast<std::size_t>(c.frame + 1))
-            << "the run stops at frame " << c.frame;
+        EXPECT_EQ(r.status, 1);
+        const std::string trace = (dir / "trace.tsv").string();
+        EXPECT_EQ(r.err, "ruxrender: " + (out / c.blocked).string() +
+                             ": cannot be written: Is a directory; stopped after " +
+                             std::to_string(c.frame) + " frame" + (c.frame == 1 ? "" : "s") +
+                             "; left unfinished and removed: " + trace +
+                             "; kept whole: " + std::to_string(c.frame) +
+                             (c.option[2] == 'p' ? " PNG" : " page and DAC dump") +
+                             (c.frame == 1 ? "" : "s") + " in " + out.string() + "\n");
+        std::set<std::string> left = c.kept;
+        left.insert(c.blocked);
+        EXPECT_EQ(namesIn(out), left);
+        EXPECT_FALSE(fs::exists(trace));
+        EXPECT_FALSE(fs::exists(dir / "trace.partial.tsv"));
     }
 }
 
 TEST(RuxrenderOutput, ATraceThatCannotBeWrittenIsReportedOnceWithStatusOne) {
     // Short runs fail when the trace is closed, long ones while the frames go on, and a run
-    // that ends in the toolkit's fatal error fails as it exits.
+    // that ends in the toolkit's fatal error fails as it exits. A device is written as it is,
+    // with no partial name.
     const struct {
         Args args;
         const char *name;
@@ -147,7 +174,8 @@ TEST(RuxrenderOutput, ATraceThatCannotBeWrittenIsReportedOnceWithStatusOne) {
         RunResult r = render(dir, args);
         EXPECT_EQ(r.status, 1) << c.name;
         SCOPED_TRACE(c.name);
-        expectErrorThenSummary(r.err, "ruxrender: /dev/full: No space left on device");
+        expectStopLine(r.err, "ruxrender: /dev/full: cannot be written: No space left on device");
+        EXPECT_NE(r.err.find("; left unfinished: /dev/full\n"), std::string::npos) << r.err;
     }
 }
 
@@ -161,12 +189,69 @@ TEST(RuxrenderOutput, ATraceWriteErrorStopsTheRunAtOnce) {
     EXPECT_LT(pngs, 20) << "the frames went on after the failed write";
 }
 
-TEST(RuxrenderOutput, AnOutputFolderThatCannotBeMadeIsRefusedBeforeTheRun) {
-    fs::path dir = dataCopy("nofolder");
-    fs::path under = dir / "intro2.pal" / "png"; // below a regular file
-    RunResult r = render(dir, {"--png-dir", under.string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "ruxrender: --png-dir: " + under.string() + ": Not a directory\n");
+// A full disk, as a limit on the size of the files the run may write: the file that
+// reaches it is named with the system's reason, and no file of the run is left, under its
+// own name or its partial one.
+TEST(RuxrenderOutput, AFileThatOutgrowsTheDiskEndsTheRunWithNothingUnfinishedLeft) {
+    const struct {
+        const char *option, *output, *failing;
+        unsigned long long limit;
+    } cases[] = {
+        {"--wav", "show.wav", "show.wav", 100000},
+        {"--trace", "trace.tsv", "trace.tsv", 100000},
+        {"--sound-log", "calls", "calls", 200},
+        {"--dump-dir", "dumps", "dumps/frame_00000.page", 50000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        fs::path dir = dataCopy(c.output);
+        const std::set<std::string> before = namesIn(dir);
+        const auto r = testsupport::runProgram(
+            RUXRENDER_PATH, {"--data", dir.string(), c.option, (dir / c.output).string()},
+            testsupport::ProcessOptions{"", c.limit});
+        EXPECT_EQ(r.status, 1);
+        const auto lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0].rfind("ruxrender: " + (dir / c.failing).string() +
+                                     ": cannot be written: File too large; stopped after ",
+                                 0),
+                  0u)
+            << lines[0];
+        EXPECT_EQ(namesIn(dir), before);
+    }
+}
+
+// Each output is tried before the run; the first that cannot be used ends it with status 2
+// and the reason, and what was made for the others (a partial trace, a folder for the PNGs)
+// is gone again.
+TEST(RuxrenderOutput, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRunLeavingNothing) {
+    fs::path dir = dataCopy("refused");
+    fs::create_directories(dir / "folder");
+    const std::string underFile = (dir / "intro2.pal" / "x").string();
+    const struct {
+        const char *option;
+        std::string path, line;
+    } cases[] = {
+        {"--png-dir", underFile, underFile + ": cannot be made: Not a directory"},
+        {"--dump-dir", underFile, underFile + ": cannot be made: Not a directory"},
+        {"--wav", underFile, underFile + ": cannot be written: Not a directory"},
+        {"--sound-log", underFile, underFile + ": cannot be written: Not a directory"},
+        {"--trace", (dir / "folder").string(),
+         (dir / "folder").string() + ": cannot be written: Is a directory"},
+        {"--wav", (dir / "no" / "x.wav").string(),
+         (dir / "no" / "x.wav").string() + ": cannot be written: No such file or directory"},
+    };
+    const std::set<std::string> before = namesIn(dir);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto r = testsupport::runProgram(
+            RUXRENDER_PATH,
+            {"--data", dir.string(), "--trace", (dir / "t.tsv").string(), "--png-dir",
+             (dir / "made" / "png").string(), "--wav", (dir / "s.wav").string(), c.option, c.path});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "ruxrender: " + c.line + "\n");
+        EXPECT_EQ(namesIn(dir), before);
+    }
 }
 
 } // namespace

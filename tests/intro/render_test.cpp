@@ -1,6 +1,7 @@
 // What ruxrender tells and writes beyond its traces: the warnings about the palette and the
-// music, the line that names a file the intro could not load, the summary, the 1600 x 1200
-// PNGs and the pixel shape of the small ones, and the video read back by ffprobe.
+// music, the line that names a file the intro could not load, the terminal it leaves as it
+// was, the summary, the 1600 x 1200 PNGs and the pixel shape of the small ones, the video
+// read back by ffprobe, and the runs that end before their outputs are whole.
 #include "runner.h"
 
 #include <formats/file.h>
@@ -9,9 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +43,12 @@ std::string onPath(const std::string &name) {
     return "";
 }
 
+std::set<std::string> namesIn(const fs::path &dir) {
+    std::set<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
 formats::PngPicture pngOf(const fs::path &path) {
     const auto bytes = formats::readFile(path.string());
     EXPECT_TRUE(bytes) << path;
@@ -46,7 +57,7 @@ formats::PngPicture pngOf(const fs::path &path) {
     return read ? read.value() : formats::PngPicture{};
 }
 
-TEST(RuxrenderSummary, EveryRunEndsWithFramesSecondsAndTheFilesWritten) {
+TEST(RuxrenderSummary, EveryFinishedRunEndsWithFramesSecondsAndTheFilesWritten) {
     fs::path dir = dataCopy("summary");
     const fs::path wav = dir / "out.wav";
     RunResult r = render(dir, {"--stop-after", "10", "--png-dir", (dir / "png").string(),
@@ -61,6 +72,10 @@ TEST(RuxrenderSummary, EveryRunEndsWithFramesSecondsAndTheFilesWritten) {
                               (dir / "trace.tsv").string() + ", " + wav.string();
     ASSERT_GE(summary.size(), files.size());
     EXPECT_EQ(summary.substr(summary.size() - files.size()), files);
+    // Every file has its own name, none its partial one.
+    for (const std::string &name : namesIn(dir))
+        EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+    EXPECT_TRUE(fs::is_regular_file(wav));
 
     // A run that the toolkit's fatal exit ends still has its summary.
     fs::remove(dir / "prod.spr");
@@ -169,6 +184,17 @@ TEST(RuxrenderFatalExit, NamesTheFileTheIntroCouldNotLoadAndTheCheckThatTells) {
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, "Couldn't find sound card\n\rAborting Intro...");
     EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+}
+
+// The toolkit's fatal exit clears the text screen; a headless run has none, and the terminal
+// it was started from keeps what it showed: the intro's message is the first thing written.
+TEST(RuxrenderFatalExit, LeavesTheTerminalItWasStartedFromUncleared) {
+    fs::path dir = dataCopy("tty");
+    fs::remove(dir / "sky.spr");
+    const auto r = testsupport::runOnTerminal(RUXRENDER_PATH, {"--data", dir.string()});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out.rfind("Error Opening Sprite File for read!\r\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("\x1b[2J"), std::string::npos) << r.out;
 }
 
 TEST(RuxrenderPngs, ScaledPngsAre1600By1200AndSmallOnesRecordThePixelShape) {
@@ -335,7 +361,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, RuxrenderVideo,
                              return std::string(i.param.file).substr(5);
                          });
 
-TEST(RuxrenderVideoOption, AnFfmpegThatStopsEndsTheRunWithStatusOne) {
+// ---- Runs that end before their outputs are whole ------------------------------------------
+
+TEST(RuxrenderVideoOption, AnFfmpegThatEndsEarlyEndsTheRunWithStatusOneAndNoVideo) {
     fs::path dir = dataCopy("stops");
     const fs::path bin = dir / "bin";
     fs::create_directories(bin);
@@ -345,16 +373,71 @@ TEST(RuxrenderVideoOption, AnFfmpegThatStopsEndsTheRunWithStatusOne) {
     }
     fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
     const fs::path video = dir / "show.mp4";
+    const std::set<std::string> before = namesIn(dir);
     const auto r = testsupport::runProgram("/usr/bin/env", {"PATH=" + bin.string(), RUXRENDER_PATH,
                                                             "--data", dir.string(), "--key-at",
                                                             "500", "--video", video.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     const auto lines = linesOf(r.err);
-    ASSERT_EQ(lines.size(), 2u) << r.err;
-    EXPECT_EQ(lines[0],
-              "ruxrender: " + video.string() + ": ffmpeg stopped taking the frames and the sound");
-    EXPECT_NE(lines[1].find("; no files written"), std::string::npos) << lines[1];
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    const std::string start =
+        "ruxrender: " + video.string() + ": ffmpeg ended with status 3; stopped after ";
+    const std::string end = "; left unfinished and removed: " + video.string();
+    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+    ASSERT_GE(lines[0].size(), end.size());
+    EXPECT_EQ(lines[0].substr(lines[0].size() - end.size()), end) << lines[0];
+    EXPECT_EQ(namesIn(dir), before) << "neither show.mp4 nor show.partial.mp4 is left";
+}
+
+// SIGINT (Ctrl+C) or SIGTERM in the middle of the show: one line tells it and the outputs
+// left unfinished, their partial files are removed, and the status is 128 + the signal.
+TEST(RuxrenderInterrupted, ASignalEndsTheRunWithOneLineAndNoUnfinishedFile) {
+    if (onPath("ffmpeg").empty()) GTEST_SKIP() << "ffmpeg is not installed: no video is made";
+    const struct {
+        int signal, status;
+        const char *name, *what;
+    } cases[] = {
+        {SIGINT, 130, "int", "interrupted by SIGINT"},
+        {SIGTERM, 143, "term", "terminated by SIGTERM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path dir = dataCopy(c.name);
+        const std::set<std::string> before = namesIn(dir);
+        const fs::path video = dir / "show.mp4", wav = dir / "show.wav", trace = dir / "trace";
+        testsupport::Process run(RUXRENDER_PATH,
+                                 {"--data", dir.string(), "--video", video.string(), "--wav",
+                                  wav.string(), "--trace", trace.string()});
+        // Under way: the sound has reached the WAV's partial file, which keeps the extension;
+        // a name without one gets ".partial".
+        const fs::path partialWav = dir / "show.partial.wav";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (std::error_code ec; std::chrono::steady_clock::now() < until;) {
+            const auto size = fs::file_size(partialWav, ec);
+            // (A WAV under its own name already is the fault this test looks for.)
+            if ((!ec && size >= 100000) || fs::exists(wav)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(fs::exists(dir / "show.partial.mp4"));
+        EXPECT_TRUE(fs::exists(dir / "trace.partial"));
+        EXPECT_FALSE(fs::exists(video));
+        kill(run.pid(), c.signal);
+        const auto r = run.wait();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        const auto lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        const std::string end = "; left unfinished and removed: " + trace.string() + ", " +
+                                wav.string() + ", " + video.string();
+        const std::string start = "ruxrender: " + std::string(c.what) + "; stopped after ";
+        ASSERT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+        // At once, not at the end of the show's 6,500 frames.
+        EXPECT_LT(std::stol(lines[0].substr(start.size())), 3000) << lines[0];
+        ASSERT_GE(lines[0].size(), end.size());
+        EXPECT_EQ(lines[0].substr(lines[0].size() - end.size()), end) << lines[0];
+        EXPECT_EQ(namesIn(dir), before);
+    }
 }
 
 TEST(RuxrenderVideoOption, WithoutFfmpegSaysSoAndEndsWithStatusOne) {

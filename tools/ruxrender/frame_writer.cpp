@@ -1,5 +1,7 @@
-// Trace lines, PNG frames and raw dumps of the displayed page.
+// Trace lines, PNG frames and raw dumps of the displayed page. Each frame file is written
+// under its partial name and renamed when whole, so that it is either complete or absent.
 #include "frame_writer.h"
+#include "output_file.h"
 
 #include <formats/png.h>
 
@@ -7,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace ruxrender {
@@ -22,15 +26,27 @@ void writeLevels(std::FILE *f, const modex::Dac &dac, int entry) {
     std::fprintf(f, "%d,%d,%d", dac[entry * 3], dac[entry * 3 + 1], dac[entry * 3 + 2]);
 }
 
-// Closes a file written to `path`; `failed` says whether a write already went wrong. errno is
-// cleared before writing, so a failure that left it 0 (the PNG encoder's own) shows as EIO.
-std::optional<WriteError> closeWritten(std::FILE *f, const std::string &path, bool failed) {
-    int error = failed ? errno : 0;
-    if (std::fclose(f) != 0 && !failed) {
-        failed = true;
+// Writes `path` through `write` (false when a write failed) under its partial name, then
+// renames it; on failure nothing of it is left. errno is cleared before writing, so a
+// failure that left it 0 (the PNG encoder's own) shows as EIO.
+std::optional<WriteError> writeWhole(const std::string &path,
+                                     const std::function<bool(std::FILE *)> &write) {
+    const std::string partial = partialName(path);
+    std::FILE *f = std::fopen(partial.c_str(), "wb");
+    if (!f) return WriteError{path, errno};
+    errno = 0;
+    bool ok = write(f);
+    int error = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
         error = errno;
     }
-    if (!failed) return std::nullopt;
+    if (ok && std::rename(partial.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) return std::nullopt;
+    unlink(partial.c_str());
     return WriteError{path, error ? error : EIO};
 }
 
@@ -75,24 +91,18 @@ std::vector<std::uint8_t> pictureOf(const modex::Retrace &r, bool scaled) {
 
 std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r, bool scaled) {
     const std::vector<std::uint8_t> rgb = pictureOf(r, scaled);
-    std::string path = framePath(dir, r.frame, "png");
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return WriteError{path, errno};
-    errno = 0;
-    // Unscaled, a pixel is 1.2 times as high as wide: 6 make a unit across, 5 down.
-    const bool ok = scaled ? formats::writePng(f, kScaledWidth, kScaledHeight, rgb.data())
-                           : formats::writePng(f, modex::kWidth, modex::kHeight, rgb.data(),
-                                               formats::PixelsPerUnit{6, 5});
-    return closeWritten(f, path, !ok);
+    return writeWhole(framePath(dir, r.frame, "png"), [&](std::FILE *f) {
+        // Unscaled, a pixel is 1.2 times as high as wide: 6 make a unit across, 5 down.
+        return scaled ? formats::writePng(f, kScaledWidth, kScaledHeight, rgb.data())
+                      : formats::writePng(f, modex::kWidth, modex::kHeight, rgb.data(),
+                                          formats::PixelsPerUnit{6, 5});
+    });
 }
 
 std::optional<WriteError> writeDump(const std::string &dir, const modex::Retrace &r) {
-    auto put = [](const std::string &path, const std::uint8_t *data,
-                  std::size_t size) -> std::optional<WriteError> {
-        std::FILE *f = std::fopen(path.c_str(), "wb");
-        if (!f) return WriteError{path, errno};
-        errno = 0;
-        return closeWritten(f, path, std::fwrite(data, 1, size, f) != size);
+    auto put = [](const std::string &path, const std::uint8_t *data, std::size_t size) {
+        return writeWhole(path,
+                          [&](std::FILE *f) { return std::fwrite(data, 1, size, f) == size; });
     };
     if (auto e = put(framePath(dir, r.frame, "page"), r.page.data(), r.page.size())) return e;
     return put(framePath(dir, r.frame, "dac"), r.dac.data(), r.dac.size());

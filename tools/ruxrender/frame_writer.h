@@ -33,6 +33,7 @@ inline constexpr int kScaledHeight = modex::kHeight * kScaleDown;
 // The page through the DAC as RGB, 320 x 200 or, `scaled`, 1600 x 1200.
 std::vector<std::uint8_t> pictureOf(const modex::Retrace &r, bool scaled);
 
+// Each frame file is written whole or not at all (under its partial name, then renamed).
 // DIR/frame_NNNNN.png: the page through the DAC, 320 x 200 RGB with the pixels' 5:6 shape
 // in its pHYs chunk, or, `scaled`, 1600 x 1200 with square pixels.
 std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r, bool scaled);

@@ -3,10 +3,12 @@
 // its two inputs in whatever order it wants; the frames wait in a short queue, so a run is
 // never far ahead of the encoder. ffmpeg starts once the sound's format is known (the
 // mixer opens its output during the sound start-up, a retrace or two into the run); a run
-// that never opens it makes a video without sound.
+// that never opens it makes a video without sound. ffmpeg runs in a process group of its
+// own, so a Ctrl+C at the terminal reaches ruxrender alone, which then stops ffmpeg itself.
 #include "video.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <mutex>
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -153,10 +156,7 @@ bool isVideoName(const std::string &path) {
 }
 
 VideoWriter::VideoWriter(std::string ffmpeg, std::string path)
-    : ffmpeg_(std::move(ffmpeg)), path_(std::move(path)), shown_(kPictureBytes, 0) {
-    // A pipe whose reader has gone reports EPIPE to its writer instead of ending the run.
-    std::signal(SIGPIPE, SIG_IGN);
-}
+    : ffmpeg_(std::move(ffmpeg)), path_(std::move(path)), shown_(kPictureBytes, 0) {}
 
 VideoWriter::~VideoWriter() {
     finish();
@@ -205,9 +205,24 @@ void VideoWriter::start(const host::AudioFormat *sound) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, videoIn, 3);
     if (sound) posix_spawn_file_actions_adddup2(&actions, audioIn, 4);
+    // Its own process group, every signal unblocked, SIGINT and SIGTERM at their default;
+    // SIGPIPE and SIGXFSZ stay ignored, so that a file over the size limit is an error that
+    // ffmpeg tells.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                              POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    for (int s : {SIGINT, SIGTERM}) sigaddset(&signals, s);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, ffmpeg_.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, ffmpeg_.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(videoIn);
     if (sound) close(audioIn);
     if (spawned != 0) {
@@ -273,7 +288,36 @@ std::string VideoWriter::error() const {
     return "";
 }
 
-std::optional<std::string> VideoWriter::finish() {
+namespace {
+
+// How a child ended, from its wait status: "" for status 0.
+std::string endOf(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0
+                   ? ""
+                   : "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status));
+    return std::string("ffmpeg ended on a signal: ") + strsignal(WTERMSIG(status));
+}
+
+} // namespace
+
+int VideoWriter::reap(const std::function<bool()> &kill) {
+    int status = 0;
+    bool killed = false;
+    for (;;) {
+        const pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_ || (r < 0 && errno != EINTR)) break;
+        if (!killed && kill && kill()) {
+            ::kill(-pid_, SIGKILL); // its process group: ffmpeg and any child of its own
+            killed = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    pid_ = -1;
+    return killed ? -1 : status;
+}
+
+std::optional<std::string> VideoWriter::finish(const std::function<bool()> &stop) {
     if (finished_) return std::nullopt;
     finished_ = true;
     if (pid_ < 0 && error_.empty() && !waiting_.empty()) start(nullptr);
@@ -281,19 +325,40 @@ std::optional<std::string> VideoWriter::finish() {
     if (video_) video_->close();
     if (audio_) audio_->close();
     if (pid_ >= 0) {
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            const std::string how = WIFEXITED(status)
-                                        ? "with status " + std::to_string(WEXITSTATUS(status))
-                                        : "on signal " + std::to_string(WTERMSIG(status));
-            problem = "ffmpeg ended " + how;
-        }
+        const int status = reap(stop);
+        const std::string end = status < 0 ? "ffmpeg was stopped" : endOf(status);
+        if (!end.empty()) problem = end;
     }
     if (problem.empty() && sent_ == 0) problem = "no frame was shown";
     if (problem.empty()) return std::nullopt;
+    return problem;
+}
+
+std::string VideoWriter::abandon(double grace) {
+    if (finished_) return "";
+    finished_ = true;
+    waiting_.clear();
+    std::string problem = error();
+    if (pid_ >= 0) {
+        // An ffmpeg that ends within the grace tells how; then it is killed, and the pipes
+        // close at once.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(grace);
+        int status = 0;
+        pid_t r = 0;
+        while ((r = waitpid(pid_, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (r == pid_) {
+            pid_ = -1;
+            const std::string end = endOf(status);
+            if (!end.empty()) problem = end;
+        } else {
+            ::kill(-pid_, SIGKILL); // its process group: ffmpeg and any child of its own
+        }
+    }
+    if (video_) video_->close();
+    if (audio_) audio_->close();
+    if (pid_ >= 0) reap({});
     return problem;
 }
 

@@ -8,6 +8,7 @@
 #include <modex/modex_state.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,15 +40,23 @@ class VideoWriter {
                std::size_t bytes);
     // What has gone wrong so far (ffmpeg could not be started or stopped taking data), or "".
     std::string error() const;
-    // Ends both streams and waits for ffmpeg; what went wrong, or nothing when the file is
+    // Ends both streams and waits for ffmpeg, which is killed once `stop` (asked every few
+    // milliseconds while it finishes) says so; what went wrong, or nothing when the file is
     // complete.
-    std::optional<std::string> finish();
+    std::optional<std::string> finish(const std::function<bool()> &stop = {});
+    // Gives the video up: waits up to `grace` seconds for an ffmpeg that is ending on its
+    // own, kills it otherwise, and closes the pipes. What went wrong before: how ffmpeg
+    // ended, or error(); "" when nothing had.
+    std::string abandon(double grace);
     // Video frames handed to ffmpeg so far.
     std::int64_t framesSent() const { return sent_; }
 
   private:
     void start(const host::AudioFormat *sound);
     void send(const std::vector<std::uint8_t> &picture);
+    // Waits for ffmpeg to end, killing it once `kill` says so; its wait status, or -1 when
+    // it was killed.
+    int reap(const std::function<bool()> &kill);
 
     std::string ffmpeg_, path_;
     std::unique_ptr<PipeFeeder> video_, audio_;

@@ -38,6 +38,8 @@ class SdlHost final : public Host {
     Input &input() override { return window_; }
     Video &video() override { return presenter_; }
     host::Audio &audio() override { return output_; }
+    // The window closes in text mode, and the text screen is the terminal again.
+    bool textScreenIsTerminal() const override { return true; }
 
   private:
     Window window_;
