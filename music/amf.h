@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #pragma pack(push, 1)
 // One track entry: the row it acts at (0xFF: end of track), a note or a command code, and
@@ -111,3 +112,67 @@ int16_t loadAMF(const uint8_t *file, size_t length, MODULE *module);
 void joinTracks2Patterns(MODULE *module);
 // Frees a module and everything it holds; null is ignored.
 void ampFreeModule(MODULE *module);
+
+// What the loader refused in a file, for AMFLAYOUT's `refusal`.
+enum {
+    AMFTAKEN,        // nothing: the file loads
+    AMFSIGNATURE,    // the file does not begin with "AMF"
+    AMFVERSION,      // the version byte names no version the loader reads
+    AMFNOINSTRUMENT, // the instrument count is 0
+    AMFNOPATTERN,    // the pattern count is 0
+    AMFCHANNELS,     // the channel count is 0 or above 32
+    AMFTRACKCOUNT,   // more tracks than the track table can hold (16,379)
+    AMFTEMPO,        // a tempo below 3
+    AMFTRACKNUMBER,  // a pattern names a track past the track count
+    AMFSAMPLENUMBER, // an instrument names a sample neither in use nor the next one
+    AMFSAMPLELENGTH, // a new sample longer than 65,519 bytes
+    AMFBLOCKLENGTH,  // a track block of more than 21,843 entries
+    AMFMEMORY,       // an allocation failed
+    AMFENDS,         // the file ends inside the part at `refusedAt`
+};
+
+// The loader's parts of a module file.
+enum {
+    AMFHEADERPART,
+    AMFPATTERNPART,
+    AMFINSTRUMENTPART,
+    AMFTRACKTABLEPART,
+    AMFBLOCKPART,
+    AMFSAMPLEPART
+};
+
+// An offset of AMFLAYOUT for a field the file's version does not have, or a part the loader
+// did not reach.
+constexpr size_t AMFNOWHERE = ~size_t{0};
+
+// Where the parts of a module file stand, as the loader walks them, and where it stopped.
+struct AMFLAYOUT {
+    int16_t error;    // the load's result, as moduleError: 0, -1, -2 or -3
+    uint8_t refusal;  // what was refused: AMFTAKEN, AMFSIGNATURE, ...
+    uint8_t part;     // the part read last: AMFHEADERPART, ...
+    size_t refusedAt; // the field or record refused; for AMFENDS the record the file ends in
+    // The header's fields.
+    uint8_t version;
+    size_t versionAt, instrumentCountAt, patternCountAt, trackCountAt, channelCountAt, tempoAt,
+        speedAt;
+    size_t headerLength;
+    // The pattern table: for each pattern, a 2-byte track number for each of channelCount
+    // channels (4 for versions without a channel count).
+    uint8_t channelCount;
+    size_t patternsAt;
+    std::vector<uint16_t> patternTracks; // the numbers, pattern by pattern
+    // The instrument records, instrumentLength bytes each.
+    size_t instrumentsAt;
+    size_t instrumentLength;
+    // The track table: a 2-byte block number for each track from 1.
+    size_t trackTableAt;
+    std::vector<uint16_t> trackBlocks; // the block of track t at t; entry 0 is 0
+    // The track blocks from 1: the offset of each one's TRACKHEADER (entry 0 unused); its
+    // 3-byte entries follow it, then in version 1 the trailer.
+    std::vector<size_t> blockAt;
+    size_t samplesAt; // the samples, one after the other
+};
+
+// Loads as ampLoadAMFMemory does (moduleError too) and fills `layout` as far as the loader
+// got. The module, or null.
+MODULE *ampMapAMF(const void *data, size_t length, AMFLAYOUT *layout);

@@ -1,6 +1,8 @@
 // ruxtool check: our generated data folder is all OK; a table of folders with one fault each
 // gets the line that names it (the offset where it shows) while every other file stays OK;
-// and the music's order of play, followed through jumps and breaks to pattern 12.
+// credits that the show leaves on screen, found by running it; the warnings of a folder the
+// show lives with; and the music's order of play, followed through jumps and breaks to
+// pattern 12.
 #include <amfwrite.h>
 #include <formats/file.h>
 #include <formats/sprite.h>
@@ -59,7 +61,25 @@ void patch(const fs::path &path, std::size_t at, std::uint8_t value) {
     ASSERT_TRUE(formats::writeFile(path.string(), b));
 }
 
-// A sprite of the same height `width` columns wide, filled with `colour`.
+// Where the module's last sample starts, its length before the file's end: the samples end
+// the file in the order instruments first name them.
+std::size_t lastSampleAt(const fs::path &path) {
+    const Bytes b = *formats::readFile(path.string());
+    MODULE *m = ampLoadAMFMemory(b.data(), b.size(), 0);
+    EXPECT_NE(m, nullptr);
+    std::vector<const std::uint8_t *> seen;
+    std::size_t length = 0;
+    for (unsigned i = 0; m && i < m->instrumentCount; ++i) {
+        const INSTRUMENT &ins = m->instruments[i];
+        if (!ins.sample || std::find(seen.begin(), seen.end(), ins.sample) != seen.end()) continue;
+        seen.push_back(ins.sample);
+        length = std::uint16_t(ins.size);
+    }
+    ampFreeModule(m);
+    return b.size() - length;
+}
+
+// A sprite `width` x `height` filled with `colour`.
 void resize(formats::Sprite &s, int width, int height, std::uint8_t colour) {
     s.sizeX = std::int16_t(width);
     s.sizeY = std::int16_t(height);
@@ -157,26 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
               [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[3] = 7; }); },
               says("offset 15: colour 7 at (3, 0): a heading is drawn in colour 1 alone, which "
                    "the show sets and dims")},
-        Fault{"CreditAboveTheSky", "artby.spr",
-              // Drawn from row 31: rows 31 and 32 lie above the sky, and nothing clears them.
-              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[10] = 1; }); },
-              [](const fs::path &p) {
-                  const int left = (320 - sprite(p).sizeX) / 2;
-                  return "offset 22: pixel (10, 0) stays on screen at (" +
-                         std::to_string(left + 10) +
-                         ", 31) after pattern 3: no later frame draws there";
-              }},
-        Fault{"CreditBesideTheClearedText", "vorlan.spr",
-              // 319 columns from row 69: its row 81 stands on row 150, below the water, where
-              // the text clear (from column 5) leaves column 2.
-              [](const fs::path &p) {
-                  rewrite(p, [](auto &s) {
-                      resize(s, 319, 90, 0);
-                      s.pixels[std::size_t(319 * 81 + 2)] = 40;
-                  });
-              },
-              says("offset 25853: pixel (2, 81) stays on screen at (2, 150) after pattern 3: no "
-                   "later frame draws there")},
         Fault{"MusicMissing", "ruxintro.amf", [](const fs::path &p) { fs::remove(p); },
               says("missing, so " + kQuiet)},
         Fault{"MusicOfAnotherVersion", "ruxintro.amf", [](const fs::path &p) { patch(p, 3, 7); },
@@ -188,12 +188,85 @@ INSTANTIATE_TEST_SUITE_P(
               [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) - 1); },
               [](const fs::path &p) {
                   return "offset " + std::to_string(fs::file_size(p) - 1) +
-                         ": the file ends early; the reader refuses it (moduleError -2: cannot "
-                         "be read, or ends before its last sample), so " +
+                         ": the file ends early, in a sample that starts at offset " +
+                         std::to_string(lastSampleAt(p)) +
+                         "; the reader refuses it (moduleError -2: cannot be read, or ends "
+                         "before its last sample), so " +
                          kQuiet;
               }}),
     [](const testing::TestParamInfo<Fault> &i) { return std::string(i.param.name); });
 
+// ---- Credits the show leaves on screen -------------------------------------------------
+
+// A credit's picture and what the check tells of it ("" when it is fine).
+struct Left {
+    const char *name, *file;
+    std::function<void(formats::Sprite &)> picture;
+    std::string fault;
+};
+
+void PrintTo(const Left &l, std::ostream *os) {
+    *os << l.name;
+}
+
+class CheckLeftovers : public testing::TestWithParam<Left> {};
+
+TEST_P(CheckLeftovers, AreFoundByRunningTheShow) {
+    const Left &l = GetParam();
+    const fs::path dir = dataCopy();
+    rewrite(dir / l.file, l.picture);
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, l.fault.empty() ? 0 : 1);
+    EXPECT_EQ(r.out, l.fault.empty() ? verdicts() : verdicts(l.file, l.fault));
+    EXPECT_EQ(r.err, "");
+}
+
+// Harto's picture is drawn from row 85 in patterns 2 and 4 and from row 100 in pattern 3,
+// centred; the water ends at row 149, and only pattern 4 clears rows 150-199 (columns
+// 5-315). A block 100 columns wide stands in columns 110-209.
+INSTANTIATE_TEST_SUITE_P(
+    Credits, CheckLeftovers,
+    testing::Values(
+        Left{"HartoOf50RowsEndsInTheWater", "harto.spr", [](auto &s) { resize(s, 100, 50, 40); },
+             ""},
+        Left{"HartoOf51RowsLeavesRow150AfterPattern3", "harto.spr",
+             [](auto &s) { resize(s, 100, 51, 40); },
+             "row 150, columns 110-209 of the screen (100 pixels; its row 50, columns 0-99 as "
+             "drawn in pattern 3) stay on screen after its draw in pattern 3 ends: frames "
+             "1979-2153 (2.50 s, from 28.25 s to 30.73 s)"},
+        // Left between its draws: below the water after pattern 2, and lower after pattern 3,
+        // until pattern 4 clears them.
+        Left{"HartoOf80Rows", "harto.spr", [](auto &s) { resize(s, 100, 80, 40); },
+             "rows 150-164, columns 110-209 of the screen (1500 pixels; its rows 65-79, columns "
+             "0-99 as drawn in pattern 2) stay on screen after its draw in pattern 2 ends: "
+             "frames 1441-1615 (2.50 s, from 20.57 s to 23.06 s); rows 150-179, columns "
+             "110-209 of the screen (3000 pixels; its rows 50-79, columns 0-99 as drawn in "
+             "pattern 3) stay on screen after its draw in pattern 3 ends: frames 1979-2153 "
+             "(2.50 s, from 28.25 s to 30.73 s)"},
+        // The studio's heading, drawn from row 50 in pattern 1, stays until pattern 4.
+        Left{"HeadingUntilTheTextClear", "prod.spr", [](auto &s) { resize(s, 202, 101, 1); },
+             "row 150, columns 59-260 of the screen (202 pixels; its row 100, columns 0-201 as "
+             "drawn in pattern 1) stay on screen after its draw in pattern 1 ends: frames "
+             "903-2154 (17.86 s, from 12.90 s to 30.75 s)"},
+        // Rows 31 and 32 lie above the sky, and nothing clears them.
+        Left{"HeadingAboveTheSky", "artby.spr", [](auto &s) { s.pixels[10] = 1; },
+             "row 31, column 114 of the screen (1 pixel; its row 0, column 10 as drawn in "
+             "pattern 3) stays on screen after its draw in pattern 3 ends: frames 1979-6524, to "
+             "the end of the show (64.86 s, from 28.25 s to 93.10 s)"},
+        // 319 columns from row 69: its row 81 stands on row 150, below the water, where the
+        // text clears leave column 2.
+        Left{"CreditBesideTheClearedText", "vorlan.spr",
+             [](auto &s) {
+                 resize(s, 319, 90, 0);
+                 s.pixels[std::size_t(319 * 81 + 2)] = 40;
+             },
+             "row 150, column 2 of the screen (1 pixel; its row 81, column 2 as drawn in "
+             "pattern 3) stays on screen after its draw in pattern 3 ends: frames 1979-6524, to "
+             "the end of the show (64.86 s, from 28.25 s to 93.10 s)"}),
+    [](const testing::TestParamInfo<Left> &i) { return std::string(i.param.name); });
+
+// A sky cut short is a warning of its own, and the rows it leaves undrawn keep the credits
+// drawn over them.
 TEST(Check, DuvansBlankedPixelsAreNeverDrawn) {
     const fs::path dir = dataCopy();
     // A sky of 36 rows leaves rows 69-81 to nothing; Duvan's picture stands from row 69.
@@ -205,10 +278,13 @@ TEST(Check, DuvansBlankedPixelsAreNeverDrawn) {
     });
     const auto r = check(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("\nvorlan.spr: offset 312: pixel (0, 3) stays on screen at (110, 72) "
-                         "after pattern 3: no later frame draws there\n"),
-              std::string::npos)
-        << r.out;
+    for (const char *line :
+         {"\nsky.spr: warning: has 36 rows, 13 fewer than its place, rows 33-81: the sky never "
+          "draws rows 69-81, which keep what was drawn there before\n",
+          "\nvorlan.spr: row 72, column 110 of the screen (1 pixel; its row 3, column 0 as drawn "
+          "in pattern 3) stays on screen after its draw in pattern 3 ends: frames 1979-6524, to "
+          "the end of the show (64.86 s, from 28.25 s to 93.10 s)\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
 }
 
 TEST(Check, AFolderThatIsNotThereIsAWrongArgument) {
