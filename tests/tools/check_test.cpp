@@ -5,6 +5,7 @@
 // pattern 12.
 #include <amfwrite.h>
 #include <formats/file.h>
+#include <formats/palette.h>
 #include <formats/sprite.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <support/scratch.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -130,9 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
               says("missing, so every colour it would set stays black")},
         Fault{"PaletteLevelOver63", "intro2.pal", [](const fs::path &p) { patch(p, 7, 64); },
               says("offset 7: level 64 is over 63")},
+        // All 256 colours, without the record after them.
         Fault{"PaletteNotTerminated", "intro2.pal",
-              [](const fs::path &p) { fs::resize_file(p, 300); },
-              says("offset 300: no terminating record")},
+              [](const fs::path &p) { fs::resize_file(p, 768); },
+              says("offset 768: no terminating record")},
         Fault{"SkyMissing", "sky.spr", [](const fs::path &p) { fs::remove(p); },
               says("missing, so the intro stops at start-up with \"Error Opening Sprite File "
                    "for read!\"")},
@@ -195,6 +199,51 @@ INSTANTIATE_TEST_SUITE_P(
                          kQuiet;
               }}),
     [](const testing::TestParamInfo<Fault> &i) { return std::string(i.param.name); });
+
+// ---- What the show lives with ---------------------------------------------------------
+
+struct Warned {
+    const char *name, *file;
+    std::function<void(const fs::path &)> spoil; // given the file's path
+    std::string warning;                         // the line after "NAME: warning: "
+};
+
+void PrintTo(const Warned &w, std::ostream *os) {
+    *os << w.name;
+}
+
+class CheckWarning : public testing::TestWithParam<Warned> {};
+
+TEST_P(CheckWarning, StandsInPlaceOfOkAndTheCheckPasses) {
+    const Warned &w = GetParam();
+    const fs::path dir = dataCopy();
+    w.spoil(dir / w.file);
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, verdicts(w.file, "warning: " + w.warning));
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CheckWarning,
+    testing::Values(
+        // The water's one pixel of colour 250, and a palette of 250 colours.
+        Warned{"PaletteOfFewerColoursThanThePictures", "intro2.pal",
+               [](const fs::path &p) {
+                   auto colours =
+                       formats::readPalette(*formats::readFile(p.string())).value().colours;
+                   colours.resize(250);
+                   ASSERT_TRUE(formats::writePaletteFile(p.string(), colours));
+                   rewrite(p.parent_path() / "iwater.spr", [](auto &s) { s.pixels[77] = 250; });
+               },
+               "sets colours 0-249 only, but iwater.spr uses colours up to 250: the colours it "
+               "does not set stay black"},
+        // No credit reaches row 149.
+        Warned{"WaterCutShort", "iwater.spr",
+               [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 67, 9); }); },
+               "has 67 rows, 1 fewer than its place, rows 82-149: the water never draws row 149, "
+               "which keeps what was drawn there before"}),
+    [](const testing::TestParamInfo<Warned> &i) { return std::string(i.param.name); });
 
 // ---- Credits the show leaves on screen -------------------------------------------------
 
@@ -264,6 +313,58 @@ INSTANTIATE_TEST_SUITE_P(
              "pattern 3) stays on screen after its draw in pattern 3 ends: frames 1979-6524, to "
              "the end of the show (64.86 s, from 28.25 s to 93.10 s)"}),
     [](const testing::TestParamInfo<Left> &i) { return std::string(i.param.name); });
+
+// The show is run by the ruxrender beside ruxtool, in its build tree or on the PATH; without
+// one, or when it fails, the check says so on standard error and tells the rest.
+TEST(Check, LooksForRuxrenderBesideItselfThenOnThePath) {
+    const fs::path bin = testsupport::scratchDir() / "bin",
+                   path = testsupport::scratchDir() / "path";
+    fs::create_directories(bin);
+    fs::create_directories(path);
+    fs::copy_file(RUXTOOL_PATH, bin / "ruxtool");
+    const fs::path dir = dataCopy();
+    rewrite(dir / "harto.spr", [](auto &s) { resize(s, 100, 51, 40); });
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", path.c_str(), 1);
+    auto checkAlone = [&] {
+        return testsupport::runProgram((bin / "ruxtool").string(), {"check", dir.string()});
+    };
+
+    auto r = checkAlone();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, verdicts());
+    EXPECT_EQ(r.err, "ruxtool: no ruxrender beside ruxtool, in its build tree or on the PATH, so "
+                     "credits left on screen are not looked for\n");
+
+    const fs::path ruxrender =
+        fs::path(RUXTOOL_PATH).parent_path().parent_path() / "ruxrender" / "ruxrender";
+    fs::create_symlink(ruxrender, path / "ruxrender");
+    r = checkAlone();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nharto.spr: row 150, columns 110-209 of the screen"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "");
+
+    fs::remove(path / "ruxrender");
+    {
+        std::ofstream script(path / "ruxrender");
+        script << "#!/bin/sh\necho \"ruxrender: out of order\" >&2\nexit 3\n";
+    }
+    fs::permissions(path / "ruxrender", fs::perms::owner_all);
+    r = checkAlone();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, verdicts());
+    EXPECT_EQ(r.err, "ruxtool: " + (path / "ruxrender").string() +
+                         " ended with status 3 (ruxrender: out of order), so credits left on "
+                         "screen are not looked for\n");
+
+    // One beside ruxtool comes before the PATH.
+    fs::create_symlink(ruxrender, bin / "ruxrender");
+    r = checkAlone();
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+}
 
 // A sky cut short is a warning of its own, and the rows it leaves undrawn keep the credits
 // drawn over them.

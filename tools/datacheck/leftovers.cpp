@@ -1,8 +1,13 @@
-// The runs share one scratch folder: a trace of the show as the folder is, and for each credit
-// a copy of the folder (symbolic links) with that credit's picture replaced and a trace of it.
-// The traces' page checksums tell the frames that differ, the credits table and the traces'
-// pattern and row columns the frames in which each credit is drawn; a dump of the first frame
-// of each stretch, from both runs, tells the pixels.
+// The runs share one scratch folder: a trace of the show as the folder is, and traces of
+// copies of the folder (symbolic links) in which credits' pictures are replaced. The traces'
+// page checksums tell the frames that differ, the credits table and the traces' pattern and
+// row columns the frames in which each credit is drawn; a dump of the first frame of each
+// stretch, from both runs, tells the pixels.
+//
+// A first pair of runs, with all the credits and without any, settles most folders: credits
+// are drawn only in rows 0 to CreditRows - 1 of their patterns, so whatever one of them
+// leaves still differs in the frames right after its last draw, when none is drawn. Only when
+// those frames differ does each credit get a run of its own.
 #include "leftovers.h"
 
 #include "child.h"
@@ -70,41 +75,48 @@ struct Scratch {
     }
 };
 
-// A copy of `folder` in `to`, its files linked, but `file` replaced by a picture of the same
-// size whose pixels are all 0.
-bool folderWithout(const Folder &folder, const std::string &file, const fs::path &to) {
+// A copy of `folder` in `to`, its files linked, but each of `blanks` replaced by a picture
+// of the same size whose pixels are all 0.
+bool folderWithout(const Folder &folder, const std::vector<std::string> &blanks,
+                   const fs::path &to) {
     std::error_code ec;
     fs::create_directory(to, ec);
     if (ec) return false;
     const fs::path from = fs::canonical(folder.dir, ec);
     if (ec) return false;
     for (const std::string &f : dataFiles()) {
-        if (f == file || !fs::exists(from / f)) continue;
-        fs::create_symlink(from / f, to / f, ec);
-        if (ec) return false;
+        if (std::find(blanks.begin(), blanks.end(), f) != blanks.end()) {
+            formats::Sprite blank = *folder.picture(f).sprite;
+            blank.pixels.assign(blank.frameBytes(), 0);
+            if (!formats::writeSpriteFile((to / f).string(), blank)) return false;
+        } else if (fs::exists(from / f)) {
+            fs::create_symlink(from / f, to / f, ec);
+            if (ec) return false;
+        }
     }
-    formats::Sprite blank = *folder.picture(file).sprite;
-    blank.pixels.assign(blank.frameBytes(), 0);
-    return formats::writeSpriteFile((to / file).string(), blank);
+    return true;
 }
 
-// The frame in which each credit of `file` is drawn: its pattern, with the row in rows 0 to
-// CreditRows - 1 (as the trace tells them); -1 for none.
-std::vector<int> drawnPatterns(const std::string &file, const std::vector<TraceLine> &trace) {
+// For each frame, the pattern in which one of `files` is drawn: the trace's row in rows 0
+// to CreditRows - 1 of a pattern the credits table draws it in; -1 for none.
+std::vector<int> drawnPatterns(const std::vector<std::string> &files,
+                               const std::vector<TraceLine> &trace) {
     std::vector<int> out(trace.size(), -1);
     for (std::size_t f = 0; f < trace.size(); ++f)
         for (const CreditType &c : Credits)
-            if (file == c.File && trace[f].pattern == c.Pattern && trace[f].row >= 0 &&
-                trace[f].row < CreditRows)
+            if (std::find(files.begin(), files.end(), c.File) != files.end() &&
+                trace[f].pattern == c.Pattern && trace[f].row >= 0 && trace[f].row < CreditRows)
                 out[f] = c.Pattern;
     return out;
 }
 
-// The stretches of frames whose pages differ more than kDrawSlack frames after a draw.
-std::vector<Leftover> stretches(const std::string &file, const std::vector<TraceLine> &with,
+// The stretches of frames whose pages differ more than kDrawSlack frames after a draw of
+// one of `files`, told as left by `file`.
+std::vector<Leftover> stretches(const std::vector<std::string> &files, const std::string &file,
+                                const std::vector<TraceLine> &with,
                                 const std::vector<TraceLine> &without) {
     const std::size_t frames = std::min(with.size(), without.size());
-    const std::vector<int> drawn = drawnPatterns(file, with);
+    const std::vector<int> drawn = drawnPatterns(files, with);
     std::vector<Leftover> out;
     std::int64_t lastDraw = -1;
     int lastPattern = 0;
@@ -208,48 +220,59 @@ LeftoverSearch findLeftovers(const std::string &ruxrender, const Folder &folder,
             {"--data", dataDir.string(), "--trace", (scratch.dir / (name + ".tsv")).string()},
             (scratch.dir / (name + ".err")).string()};
     };
-    // One run of the folder as it is, then one without each credit.
-    std::vector<Run> runs{traceRun(data, "show")};
-    for (const std::string &file : files) {
-        const fs::path copy = scratch.dir / ("without-" + file);
-        if (!folderWithout(folder, file, copy)) {
-            result.problem = "cannot make a copy of the folder in " + scratch.dir.string();
+    // Runs the show over the folder without `blanks`, copied as `name`, alongside `more`.
+    std::vector<Run> runs;
+    auto without = [&](const std::vector<std::string> &blanks, const std::string &name) {
+        if (!folderWithout(folder, blanks, scratch.dir / name)) return false;
+        runs.push_back(traceRun(scratch.dir / name, name));
+        return true;
+    };
+    auto runAllOf = [&]() {
+        const std::vector<int> status = runAll(runs);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (status[i] != 0) {
+                const std::string why = lastLine(runs[i].errFile);
+                result.problem = ruxrender + " ended with status " + std::to_string(status[i]) +
+                                 (why.empty() ? "" : " (" + why + ")");
+                return false;
+            }
+        runs.clear();
+        return true;
+    };
+    const std::string copyFault = "cannot make a copy of the folder in " + scratch.dir.string();
+
+    runs.push_back(traceRun(data, "show"));
+    if (!without(files, "without-all")) result.problem = copyFault;
+    if (!result.problem.empty() || !runAllOf()) return result;
+    const std::vector<TraceLine> show = readTrace(scratch.dir / "show.tsv");
+    if (stretches(files, "", show, readTrace(scratch.dir / "without-all.tsv")).empty())
+        return result;
+
+    for (const std::string &file : files)
+        if (!without({file}, "without-" + file)) {
+            result.problem = copyFault;
             return result;
         }
-        runs.push_back(traceRun(copy, "without-" + file));
-    }
-    auto failure = [&](const std::vector<Run> &done, const std::vector<int> &status) {
-        for (std::size_t i = 0; i < done.size(); ++i)
-            if (status[i] != 0) {
-                const std::string why = lastLine(done[i].errFile);
-                return ruxrender + " ended with status " + std::to_string(status[i]) +
-                       (why.empty() ? "" : " (" + why + ")");
-            }
-        return std::string();
-    };
-    if (result.problem = failure(runs, runAll(runs)); !result.problem.empty()) return result;
-
-    const std::vector<TraceLine> show = readTrace(scratch.dir / "show.tsv");
+    if (!runAllOf()) return result;
     std::vector<Leftover> found;
-    for (const std::string &file : files) {
-        const auto without = readTrace(scratch.dir / ("without-" + file + ".tsv"));
-        for (Leftover &l : stretches(file, show, without)) found.push_back(l);
-    }
+    for (const std::string &file : files)
+        for (Leftover &l :
+             stretches({file}, file, show, readTrace(scratch.dir / ("without-" + file + ".tsv"))))
+            found.push_back(l);
     if (found.empty()) return result;
 
     // The first frame of each stretch, dumped from both runs.
-    std::vector<Run> dumps;
     std::map<std::int64_t, fs::path> showDumps;
     for (std::size_t i = 0; i < found.size(); ++i) {
         const Leftover &l = found[i];
         if (!showDumps.count(l.from)) {
             showDumps[l.from] = scratch.dir / ("show-" + std::to_string(l.from));
-            dumps.push_back(dumpRun(ruxrender, data, showDumps[l.from], l.from));
+            runs.push_back(dumpRun(ruxrender, data, showDumps[l.from], l.from));
         }
-        dumps.push_back(dumpRun(ruxrender, scratch.dir / ("without-" + l.file),
-                                scratch.dir / ("dump-" + std::to_string(i)), l.from));
+        runs.push_back(dumpRun(ruxrender, scratch.dir / ("without-" + l.file),
+                               scratch.dir / ("dump-" + std::to_string(i)), l.from));
     }
-    if (result.problem = failure(dumps, runAll(dumps)); !result.problem.empty()) return result;
+    if (!runAllOf()) return result;
     for (std::size_t i = 0; i < found.size(); ++i) {
         Leftover &l = found[i];
         measure(l, dumpedPage(showDumps[l.from], l.from),

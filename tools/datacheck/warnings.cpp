@@ -88,7 +88,8 @@ void shortWarning(const Folder &f, const std::string &file, const char *what, in
                        std::to_string(place - rowsHeld) + " fewer than its place, " +
                        rows(top, top + place - 1) + ": the " + what + " never draws " +
                        rows(top + rowsHeld, top + place - 1) +
-                       ", which keep what was drawn there before",
+                       (rowsHeld + 1 == place ? ", which keeps" : ", which keep") +
+                       " what was drawn there before",
                    false});
 }
 
