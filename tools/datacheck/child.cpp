@@ -2,6 +2,8 @@
 // file, so neither can fill a pipe nobody reads.
 #include "child.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>

@@ -220,13 +220,14 @@ LeftoverSearch findLeftovers(const std::string &ruxrender, const Folder &folder,
             {"--data", dataDir.string(), "--trace", (scratch.dir / (name + ".tsv")).string()},
             (scratch.dir / (name + ".err")).string()};
     };
-    // Runs the show over the folder without `blanks`, copied as `name`, alongside `more`.
+    // Adds a run of the show over a copy of the folder, `name`, without `blanks`.
     std::vector<Run> runs;
     auto without = [&](const std::vector<std::string> &blanks, const std::string &name) {
         if (!folderWithout(folder, blanks, scratch.dir / name)) return false;
         runs.push_back(traceRun(scratch.dir / name, name));
         return true;
     };
+    // Runs the runs added; false, with the problem told, when one of them fails.
     auto runAllOf = [&]() {
         const std::vector<int> status = runAll(runs);
         for (std::size_t i = 0; i < runs.size(); ++i)

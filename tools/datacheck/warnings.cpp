@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kWaterPhaseRows = 100;
 const char *const kSilent = "the show runs without music and stays at the quotation until a key";
 
 std::string rows(int first, int last) {
@@ -24,7 +25,9 @@ std::string rows(int first, int last) {
 // itself, and the sky and the credits are drawn with colour 0 transparent.
 int neededColour(const std::string &file, const formats::Sprite &s) {
     std::size_t from = blankedPixels(file), to = s.frameBytes();
-    if (file == kWater) to = std::size_t(s.sizeX) * std::size_t(std::min<int>(s.sizeY, kWaterRows));
+    // The water's rows past its phase table are not drawn.
+    if (file == kWater)
+        to = std::size_t(s.sizeX) * std::size_t(std::min<int>(s.sizeY, kWaterPhaseRows));
     int high = -1;
     for (std::size_t k = from; k < to && k < s.pixels.size(); ++k) {
         const int c = s.pixels[k];

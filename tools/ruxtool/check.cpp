@@ -72,18 +72,17 @@ int check(const std::string &dir) {
     // no show to compare.
     if (folder.allPicturesRead() && faults[datacheck::kMusic].empty()) addLeftovers(folder, faults);
 
+    // A file's warnings stand in place of its "OK", or after its fault.
     const std::vector<datacheck::Warning> warnings = datacheck::warnings(folder);
     bool ok = true;
     for (const std::string &file : datacheck::dataFiles()) {
         const std::string &fault = faults[file];
-        bool warned = false;
+        std::vector<std::string> lines;
+        if (!fault.empty()) lines.push_back(fault);
         for (const datacheck::Warning &w : warnings)
-            if (w.file == file && !w.refused) {
-                if (!warned && !fault.empty()) std::printf("%s: %s\n", file.c_str(), fault.c_str());
-                std::printf("%s: warning: %s\n", file.c_str(), w.text.c_str());
-                warned = true;
-            }
-        if (!warned) std::printf("%s: %s\n", file.c_str(), fault.empty() ? "OK" : fault.c_str());
+            if (w.file == file && !w.refused) lines.push_back("warning: " + w.text);
+        if (lines.empty()) lines.push_back("OK");
+        for (const std::string &line : lines) std::printf("%s: %s\n", file.c_str(), line.c_str());
         ok = ok && fault.empty();
     }
     return ok ? 0 : 1;
