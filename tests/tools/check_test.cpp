@@ -30,8 +30,18 @@ const std::vector<std::string> kFiles = {"intro2.pal",  "sky.spr",     "iwater.s
                                          "gameby.spr",  "harto.spr",   "artby.spr",  "vorlan.spr",
                                          "musicby.spr", "ruxintro.amf"};
 
+// The check's runs of the show keep their files in TMPDIR: the test's scratch folder.
 testsupport::ProcessResult check(const fs::path &dir) {
+    setenv("TMPDIR", testsupport::scratchDir().c_str(), 1);
     return testsupport::runProgram(RUXTOOL_PATH, {"check", dir.string()});
+}
+
+// The check's own scratch folders left in the test's scratch folder.
+int scratchLeft() {
+    int left = 0;
+    for (const auto &e : fs::directory_iterator(testsupport::scratchDir()))
+        left += e.path().filename().string().rfind("ruxtool-check.", 0) == 0;
+    return left;
 }
 
 // The expected output: every file OK but `file`, which gets `fault`.
@@ -268,6 +278,7 @@ TEST_P(CheckLeftovers, AreFoundByRunningTheShow) {
     EXPECT_EQ(r.status, l.fault.empty() ? 0 : 1);
     EXPECT_EQ(r.out, l.fault.empty() ? verdicts() : verdicts(l.file, l.fault));
     EXPECT_EQ(r.err, "");
+    EXPECT_EQ(scratchLeft(), 0);
 }
 
 // Harto's picture is drawn from row 85 in patterns 2 and 4 and from row 100 in pattern 3,
@@ -326,6 +337,7 @@ TEST(Check, LooksForRuxrenderBesideItselfThenOnThePath) {
     rewrite(dir / "harto.spr", [](auto &s) { resize(s, 100, 51, 40); });
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", path.c_str(), 1);
+    setenv("TMPDIR", testsupport::scratchDir().c_str(), 1);
     auto checkAlone = [&] {
         return testsupport::runProgram((bin / "ruxtool").string(), {"check", dir.string()});
     };
