@@ -146,28 +146,30 @@ enum {
 constexpr size_t AMFNOWHERE = ~size_t{0};
 
 // Where the parts of a module file stand, as the loader walks them, and where it stopped.
+// The offsets are from the file's start; a part the loader did not reach is AMFNOWHERE.
 struct AMFLAYOUT {
     int16_t error;    // the load's result, as moduleError: 0, -1, -2 or -3
     uint8_t refusal;  // what was refused: AMFTAKEN, AMFSIGNATURE, ...
     uint8_t part;     // the part read last: AMFHEADERPART, ...
     size_t refusedAt; // the field or record refused; for AMFENDS the record the file ends in
-    // The header's fields.
-    uint8_t version;
-    size_t versionAt, instrumentCountAt, patternCountAt, trackCountAt, channelCountAt, tempoAt,
-        speedAt;
-    size_t headerLength;
-    // The pattern table: for each pattern, a 2-byte track number for each of channelCount
-    // channels (4 for versions without a channel count).
-    uint8_t channelCount;
-    size_t patternsAt;
-    std::vector<uint16_t> patternTracks; // the numbers, pattern by pattern
-    // The instrument records, instrumentLength bytes each.
-    size_t instrumentsAt;
-    size_t instrumentLength;
-    // The track table: a 2-byte block number for each track from 1.
-    size_t trackTableAt;
+    uint8_t version;  // the version byte
+    size_t versionAt; // the version byte's offset
+    size_t instrumentCountAt; // the instrument count's
+    size_t patternCountAt;    // the pattern count's
+    size_t trackCountAt;      // the track count's (2 bytes)
+    size_t channelCountAt;    // the channel count's, AMFNOWHERE where the version has none
+    size_t tempoAt;           // the tempo's, AMFNOWHERE where the version has none
+    size_t speedAt;           // the speed's, AMFNOWHERE where the version has none
+    size_t headerLength;      // the bytes of the header
+    uint8_t channelCount;     // the channels of each pattern (4 where the version has no count)
+    size_t patternsAt;        // the pattern table: a 2-byte track number for each channel of
+                              // each pattern
+    std::vector<uint16_t> patternTracks; // those numbers, pattern by pattern
+    size_t instrumentsAt;                // the instrument records
+    size_t instrumentLength;             // the bytes of one instrument record
+    size_t trackTableAt; // the track table: a 2-byte block number for each track from 1
     std::vector<uint16_t> trackBlocks; // the block of track t at t; entry 0 is 0
-    // The track blocks from 1: the offset of each one's TRACKHEADER (entry 0 unused); its
+    // The offset of each track block's TRACKHEADER, from block 1 (entry 0 unused); its
     // 3-byte entries follow it, then in version 1 the trailer.
     std::vector<size_t> blockAt;
     size_t samplesAt; // the samples, one after the other
