@@ -128,17 +128,17 @@ enum {
     AMFSAMPLELENGTH, // a new sample longer than 65,519 bytes
     AMFBLOCKLENGTH,  // a track block of more than 21,843 entries
     AMFMEMORY,       // an allocation failed
-    AMFENDS,         // the file ends inside the part at `refusedAt`
+    AMFENDS,         // the file ends inside the record at `refusedAt`
 };
 
-// The loader's parts of a module file.
+// The parts of a module file in the order the loader reads them, for AMFLAYOUT's `part`.
 enum {
-    AMFHEADERPART,
-    AMFPATTERNPART,
-    AMFINSTRUMENTPART,
-    AMFTRACKTABLEPART,
-    AMFBLOCKPART,
-    AMFSAMPLEPART
+    AMFHEADERPART,     // the header
+    AMFPATTERNPART,    // the pattern table
+    AMFINSTRUMENTPART, // the instrument records
+    AMFTRACKTABLEPART, // the track table
+    AMFBLOCKPART,      // the track blocks
+    AMFSAMPLEPART      // the samples
 };
 
 // An offset of AMFLAYOUT for a field the file's version does not have, or a part the loader
