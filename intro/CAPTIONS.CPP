@@ -62,13 +62,13 @@ static void DrawCredits(short Pattern, short c) {
 void DoSprites(void) {
     static short c = 63; // colour 1's grey level: white at each credit's start, dimming by 3
 
-    if (ampGetPattern() == 1 && ampGetRow() < 43) {
+    if (ampGetPattern() == 1 && ampGetRow() < CreditRows) {
         DrawCredits(1, c);
         if (c > 3) c -= 3;
     }
     if (ampGetRow() > 60) c = 63;
     for (short Pattern = 2; Pattern <= 4; Pattern++) {
-        if (ampGetPattern() == Pattern && ampGetRow() < 43) {
+        if (ampGetPattern() == Pattern && ampGetRow() < CreditRows) {
             DrawCredits(Pattern, c);
             if (c > 3) c -= 3;
         }

@@ -5,8 +5,12 @@
 
 #include "INTROSPR.H"
 
-// One credit picture: its record, its file, the pattern in whose rows 0-42 it is drawn,
-// and its top row; X centres it: (320 - SizeX) / 2.
+// A credit is drawn in every frame of rows 0 to CreditRows - 1 of its pattern, and never
+// erased.
+const short CreditRows = 43;
+
+// One credit picture: its record, its file, the pattern in whose first CreditRows rows it is
+// drawn, and its top row; X centres it: (320 - SizeX) / 2.
 struct CreditType {
     SpriteType *Sprite;
     const char *File;

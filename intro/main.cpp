@@ -5,6 +5,7 @@
 #include "RUXINTRO.H"
 
 #include <INPUT.H>
+#include <datacheck/warnings.h>
 #include <host/sdl/sdl_host.h>
 
 #include <cstdio>
@@ -62,6 +63,16 @@ void UseInstalledData() {
     if (fs::is_directory(installed, ec)) fs::current_path(installed, ec);
 }
 
+// Tells on standard error, one line each, what is wrong with the data files in the current
+// folder that the show lives with (missing or refused music, colours the palette lacks, ...).
+void WarnAboutData() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    if (ec) return;
+    for (const std::string &line : datacheck::programLines(folder.string()))
+        std::fprintf(stderr, "ruxintro: %s\n", line.c_str());
+}
+
 // Runs at exit: when the toolkit's fatal exit came during a load, names the file and its
 // folder on standard error. The toolkit's message ends without a line break, so on a
 // terminal the line starts on a line of its own.
@@ -107,5 +118,6 @@ int main(int argc, char **argv) {
     }
     host::install(std::move(window));
     std::atexit(HintNoSound);
+    WarnAboutData();
     return RuxMain();
 }

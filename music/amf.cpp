@@ -1,6 +1,8 @@
 // The module file loader: ampLoadAMF, loadAMF and joinTracks2Patterns. The whole file is
 // read into memory first and every part is taken through a bounds-checked cursor, so a file
 // that ends early or breaks the format's limits is refused before anything reads past it.
+// ampMapAMF loads the same way and notes in an AMFLAYOUT where each part stood and what was
+// refused; every reading routine takes that record, null when nobody asked.
 #include "amf.h"
 
 #include "amf_format.h"
@@ -38,6 +40,23 @@ struct Cursor {
     }
 };
 
+// Notes `value` in the layout's `field`, when there is a layout.
+template <class T, class V> void note(AMFLAYOUT *layout, T AMFLAYOUT::*field, V value) {
+    if (layout) layout->*field = T(value);
+}
+
+// Returns `error`, noting in the layout what was refused and where.
+int16_t refuse(AMFLAYOUT *layout, int16_t error, uint8_t refusal, size_t at) {
+    note(layout, &AMFLAYOUT::refusal, refusal);
+    note(layout, &AMFLAYOUT::refusedAt, at);
+    return error;
+}
+
+// A part of the file that ends early: the start of the record it ends in.
+int16_t endsIn(AMFLAYOUT *layout, size_t recordAt) {
+    return refuse(layout, -2, AMFENDS, recordAt);
+}
+
 // What the instrument table tells the sample section: the sample number of each instrument,
 // and the length of samples 1 to count (at most one new sample per instrument).
 struct SAMPLETABLE {
@@ -48,17 +67,28 @@ struct SAMPLETABLE {
 
 // Header: name, counts, and by version the channel count, panning, tempo and speed; then the
 // limits the header alone can break.
-int16_t readHeader(Cursor &in, MODULE *module, const Version *&version) {
+int16_t readHeader(Cursor &in, MODULE *module, const Version *&version, AMFLAYOUT *layout) {
     module->tempo = 125;
     module->speed = 6;
     const uint8_t *h = in.take(4);
-    if (!h) return -2;
+    if (!h) return endsIn(layout, 0);
     version = &versionRules(h[offsetof(AMFHEADER, version)]);
     const Version &v = *version;
-    if (!v.accepted) return -3;
+    note(layout, &AMFLAYOUT::version, h[offsetof(AMFHEADER, version)]);
+    note(layout, &AMFLAYOUT::versionAt, offsetof(AMFHEADER, version));
+    if (!v.accepted) return refuse(layout, -3, AMFVERSION, offsetof(AMFHEADER, version));
+    note(layout, &AMFLAYOUT::headerLength, headerLength(v));
+    note(layout, &AMFLAYOUT::instrumentCountAt, offsetof(AMFHEADER, instrumentCount));
+    note(layout, &AMFLAYOUT::patternCountAt, offsetof(AMFHEADER, patternCount));
+    note(layout, &AMFLAYOUT::trackCountAt, offsetof(AMFHEADER, trackCount));
+    if (v.channelCount) note(layout, &AMFLAYOUT::channelCountAt, channelCountAt);
+    if (v.tempoAndSpeed) {
+        note(layout, &AMFLAYOUT::tempoAt, tempoAt(v));
+        note(layout, &AMFLAYOUT::speedAt, speedAt(v));
+    }
     in.pos = 0;
     h = in.take(headerLength(v));
-    if (!h) return -2;
+    if (!h) return endsIn(layout, 0);
 
     std::memcpy(module->name, h + offsetof(AMFHEADER, name), sizeof module->name);
     module->instrumentCount = h[offsetof(AMFHEADER, instrumentCount)];
@@ -76,21 +106,28 @@ int16_t readHeader(Cursor &in, MODULE *module, const Version *&version) {
 
     // An empty pattern or instrument table is refused as the kit's allocator refuses a
     // request of 0 bytes.
-    if (module->patternCount == 0 || module->instrumentCount == 0) return -1;
-    if (module->channelCount == 0 || module->channelCount > maxChannels) return -3;
-    if (module->trackCount > maxTrackCount) return -3;
+    if (module->patternCount == 0)
+        return refuse(layout, -1, AMFNOPATTERN, offsetof(AMFHEADER, patternCount));
+    if (module->instrumentCount == 0)
+        return refuse(layout, -1, AMFNOINSTRUMENT, offsetof(AMFHEADER, instrumentCount));
+    note(layout, &AMFLAYOUT::channelCount, module->channelCount);
+    if (module->channelCount == 0 || module->channelCount > maxChannels)
+        return refuse(layout, -3, AMFCHANNELS, channelCountAt);
+    if (module->trackCount > maxTrackCount)
+        return refuse(layout, -3, AMFTRACKCOUNT, offsetof(AMFHEADER, trackCount));
     // The player makes tempo x 50 / 125 ticks a second; below 3 that would be none.
-    if (module->tempo < 3) return -3;
+    if (module->tempo < 3) return refuse(layout, -3, AMFTEMPO, tempoAt(v));
     return 0;
 }
 
 // The pattern, instrument and track number tables, and the first part of the module's size.
-int16_t allocateTables(MODULE *module) {
+int16_t allocateTables(MODULE *module, AMFLAYOUT *layout) {
     module->patterns = static_cast<PATTERN *>(std::calloc(module->patternCount, sizeof(PATTERN)));
     module->instruments =
         static_cast<INSTRUMENT *>(std::calloc(module->instrumentCount, sizeof(INSTRUMENT)));
     module->tracks = static_cast<TRACK **>(std::calloc(module->trackCount + 4u, sizeof(TRACK *)));
-    if (!module->patterns || !module->instruments || !module->tracks) return -1;
+    if (!module->patterns || !module->instruments || !module->tracks)
+        return refuse(layout, -1, AMFMEMORY, AMFNOWHERE);
 
     // The size of the tables is counted as the kit counts it, in 16-bit arithmetic.
     const uint16_t tableBytes =
@@ -101,13 +138,16 @@ int16_t allocateTables(MODULE *module) {
 }
 
 // Pattern table: the track numbers sit in the track slots until joinTracks2Patterns.
-int16_t readPatterns(Cursor &in, MODULE *module) {
+int16_t readPatterns(Cursor &in, MODULE *module, AMFLAYOUT *layout) {
+    note(layout, &AMFLAYOUT::patternsAt, in.pos);
     for (unsigned p = 0; p < module->patternCount; ++p) {
         for (unsigned c = 0; c < module->channelCount; ++c) {
+            const size_t at = in.pos;
             const uint8_t *e = in.take(2);
-            if (!e) return -2;
+            if (!e) return endsIn(layout, at);
             const uint16_t number = formats::le16(e);
-            if (number > module->trackCount) return -3;
+            if (layout) layout->patternTracks.push_back(number);
+            if (number > module->trackCount) return refuse(layout, -3, AMFTRACKNUMBER, at);
             module->patterns[p].track[c] = reinterpret_cast<TRACK *>(uintptr_t(number));
         }
     }
@@ -130,20 +170,25 @@ uint32_t readInstrument(const uint8_t *r, const InstrumentLayout &l, INSTRUMENT 
 
 // Instruments. Sample k's length is the size of the instrument that first uses number k;
 // a number may only be one already in use or the next one.
-int16_t readInstruments(Cursor &in, MODULE *module, const InstrumentLayout &layout,
-                        SAMPLETABLE &samples) {
+int16_t readInstruments(Cursor &in, MODULE *module, const InstrumentLayout &record,
+                        SAMPLETABLE &samples, AMFLAYOUT *layout) {
+    note(layout, &AMFLAYOUT::instrumentsAt, in.pos);
+    note(layout, &AMFLAYOUT::instrumentLength, record.length);
     samples.ofInstrument.assign(module->instrumentCount, 0);
     samples.count = 0;
     for (unsigned i = 0; i < module->instrumentCount; ++i) {
-        const uint8_t *r = in.take(layout.length);
-        if (!r) return -2;
+        const size_t at = in.pos;
+        const uint8_t *r = in.take(record.length);
+        if (!r) return endsIn(layout, at);
         INSTRUMENT &ins = module->instruments[i];
-        const uint32_t number = readInstrument(r, layout, ins);
-        if (number > 0xFFFF) return -3;
+        const uint32_t number = readInstrument(r, record, ins);
+        if (number > 0xFFFF) return refuse(layout, -3, AMFSAMPLENUMBER, at + record.sample.offset);
         if (number > samples.count) {
-            if (number != samples.count + 1) return -3;
+            if (number != samples.count + 1)
+                return refuse(layout, -3, AMFSAMPLENUMBER, at + record.sample.offset);
             const uint16_t len = uint16_t(ins.size);
-            if (len > maxSampleLength) return -3;
+            if (len > maxSampleLength)
+                return refuse(layout, -3, AMFSAMPLELENGTH, at + record.size.offset);
             samples.length[++samples.count] = len;
         }
         samples.ofInstrument[i] = uint16_t(number);
@@ -152,32 +197,40 @@ int16_t readInstruments(Cursor &in, MODULE *module, const InstrumentLayout &layo
 }
 
 // Track table: the block each track number plays, from 1; 0 for an empty track.
-int16_t readTrackTable(Cursor &in, const MODULE *module, std::vector<uint16_t> &trackBlock) {
+int16_t readTrackTable(Cursor &in, const MODULE *module, std::vector<uint16_t> &trackBlock,
+                       AMFLAYOUT *layout) {
+    note(layout, &AMFLAYOUT::trackTableAt, in.pos);
     trackBlock.assign(module->trackCount + 1u, 0);
     for (unsigned t = 1; t <= module->trackCount; ++t) {
+        const size_t at = in.pos;
         const uint8_t *e = in.take(2);
-        if (!e) return -2;
+        if (!e) return endsIn(layout, at);
         trackBlock[t] = formats::le16(e);
     }
+    if (layout) layout->trackBlocks = trackBlock;
     return 0;
 }
 
 // One track block. Its bytes are counted in the module's size; a kept block becomes a track
 // whose entries, and the 3 spare bytes behind them, sit right behind the record.
-int16_t readTrackBlock(Cursor &in, bool trailers, bool keep, MODULE *module, TRACK *&track) {
+int16_t readTrackBlock(Cursor &in, bool trailers, bool keep, MODULE *module, TRACK *&track,
+                       AMFLAYOUT *layout) {
+    const size_t at = in.pos;
+    if (layout) layout->blockAt.push_back(at);
     const uint8_t *bh = in.take(sizeof(TRACKHEADER));
-    if (!bh) return -2;
+    if (!bh) return endsIn(layout, at);
     const uint16_t entries = formats::le16(bh + offsetof(TRACKHEADER, size));
     if (entries == 0) return 0;
-    if (entries > maxTrackEntries) return -3;
+    if (entries > maxTrackEntries)
+        return refuse(layout, -3, AMFBLOCKLENGTH, at + offsetof(TRACKHEADER, size));
     const size_t noteBytes = 3u * entries;
     const uint8_t *notes = in.take(noteBytes);
     const uint8_t *trailer = trailers ? in.take(trailerBytes) : endEntry;
-    if (!notes || !trailer) return -2;
+    if (!notes || !trailer) return endsIn(layout, at);
     module->size += int32_t(noteBytes + trailerBytes);
     if (!keep) return 0;
     track = static_cast<TRACK *>(std::malloc(sizeof(TRACK) + noteBytes + trailerBytes));
-    if (!track) return -1;
+    if (!track) return refuse(layout, -1, AMFMEMORY, AMFNOWHERE);
     track->size = entries;
     track->type = 0;
     track->note = reinterpret_cast<NOTE *>(track + 1);
@@ -189,13 +242,15 @@ int16_t readTrackBlock(Cursor &in, bool trailers, bool keep, MODULE *module, TRA
 // Track blocks 1 to the highest the track table names. A block that no track number names is
 // read past but not kept. Nothing read is kept when a block fails.
 int16_t readTrackBlocks(Cursor &in, bool trailers, const std::vector<uint16_t> &trackBlock,
-                        MODULE *module) {
+                        MODULE *module, AMFLAYOUT *layout) {
     const unsigned last = *std::max_element(trackBlock.begin(), trackBlock.end());
+    if (layout) layout->blockAt.assign(1, AMFNOWHERE);
     std::vector<TRACK *> blocks(last + 1u, nullptr);
     std::vector<uint8_t> named(last + 1u, 0);
     for (unsigned t = 1; t <= module->trackCount; ++t) named[trackBlock[t]] = 1;
     for (unsigned b = 1; b <= last; ++b) {
-        if (const int16_t error = readTrackBlock(in, trailers, named[b], module, blocks[b])) {
+        if (const int16_t error =
+                readTrackBlock(in, trailers, named[b], module, blocks[b], layout)) {
             for (TRACK *t : blocks) std::free(t);
             return error;
         }
@@ -205,15 +260,17 @@ int16_t readTrackBlocks(Cursor &in, bool trailers, const std::vector<uint16_t> &
 }
 
 // Samples 1 to samples.count; a sample of length 0 has no bytes and no instrument gets it.
-int16_t readSamples(Cursor &in, MODULE *module, const SAMPLETABLE &samples) {
+int16_t readSamples(Cursor &in, MODULE *module, const SAMPLETABLE &samples, AMFLAYOUT *layout) {
+    note(layout, &AMFLAYOUT::samplesAt, in.pos);
     for (unsigned k = 1; k <= samples.count; ++k) {
         const uint16_t len = samples.length[k];
         if (len == 0) continue;
+        const size_t at = in.pos;
         const uint8_t *bytes = in.take(len);
-        if (!bytes) return -2;
+        if (!bytes) return endsIn(layout, at);
         // 16 spare bytes behind the sample, as the kit allocates them.
         auto *sample = static_cast<uint8_t *>(std::calloc(len + 16u, 1));
-        if (!sample) return -1;
+        if (!sample) return refuse(layout, -1, AMFMEMORY, AMFNOWHERE);
         std::memcpy(sample, bytes, len);
         module->size += int32_t(len) + 16;
         for (unsigned i = 0; i < module->instrumentCount; ++i)
@@ -222,18 +279,40 @@ int16_t readSamples(Cursor &in, MODULE *module, const SAMPLETABLE &samples) {
     return 0;
 }
 
-} // namespace
+// The file's parts in turn; the first that fails gives the result.
+int16_t readModule(const uint8_t *file, size_t length, MODULE *module, AMFLAYOUT *layout) {
+    Cursor in{file, length, 0};
+    const Version *version = nullptr;
+    SAMPLETABLE samples;
+    std::vector<uint16_t> trackBlock;
+    note(layout, &AMFLAYOUT::part, AMFHEADERPART);
+    int16_t error = readHeader(in, module, version, layout);
+    if (!error) error = allocateTables(module, layout);
+    if (!error) note(layout, &AMFLAYOUT::part, AMFPATTERNPART);
+    if (!error) error = readPatterns(in, module, layout);
+    if (!error) note(layout, &AMFLAYOUT::part, AMFINSTRUMENTPART);
+    if (!error) error = readInstruments(in, module, instrumentLayout(*version), samples, layout);
+    if (!error) note(layout, &AMFLAYOUT::part, AMFTRACKTABLEPART);
+    if (!error) error = readTrackTable(in, module, trackBlock, layout);
+    if (!error) note(layout, &AMFLAYOUT::part, AMFBLOCKPART);
+    if (!error) error = readTrackBlocks(in, version->trailers, trackBlock, module, layout);
+    if (!error) note(layout, &AMFLAYOUT::part, AMFSAMPLEPART);
+    if (!error) error = readSamples(in, module, samples, layout);
+    if (error) return error;
+    joinTracks2Patterns(module);
+    return 0;
+}
 
-MODULE *ampLoadAMFMemory(const void *data, size_t length, long options) {
-    loadOptions = int16_t(options);
+// ampLoadAMFMemory without the options, noting the layout when there is one.
+MODULE *loadMemory(const void *data, size_t length, AMFLAYOUT *layout) {
     auto *module = static_cast<MODULE *>(std::calloc(1, sizeof(MODULE)));
     if (!module) {
-        moduleError = -1;
+        moduleError = refuse(layout, -1, AMFMEMORY, AMFNOWHERE);
         return nullptr;
     }
     const auto *file = static_cast<const uint8_t *>(data);
     if (length < 3 || std::memcmp(file, signature, sizeof signature) != 0) {
-        moduleError = -3;
+        moduleError = refuse(layout, -3, AMFSIGNATURE, 0);
         std::free(module);
         return nullptr;
     }
@@ -245,12 +324,30 @@ MODULE *ampLoadAMFMemory(const void *data, size_t length, long options) {
             std::memcpy(module->channelPanning, order16, fixedChannelCount);
         }
     }
-    moduleError = loadAMF(file, length, module);
+    moduleError = readModule(file, length, module, layout);
     if (moduleError != 0) {
         ampFreeModule(module);
         return nullptr;
     }
     module->filesize = int32_t(length);
+    return module;
+}
+
+} // namespace
+
+MODULE *ampLoadAMFMemory(const void *data, size_t length, long options) {
+    loadOptions = int16_t(options);
+    return loadMemory(data, length, nullptr);
+}
+
+MODULE *ampMapAMF(const void *data, size_t length, AMFLAYOUT *layout) {
+    *layout = AMFLAYOUT{};
+    layout->refusedAt = layout->versionAt = layout->instrumentCountAt = layout->patternCountAt =
+        layout->trackCountAt = layout->channelCountAt = layout->tempoAt = layout->speedAt =
+            layout->headerLength = layout->patternsAt = layout->instrumentsAt =
+                layout->trackTableAt = layout->samplesAt = AMFNOWHERE;
+    MODULE *module = loadMemory(data, length, layout);
+    layout->error = moduleError;
     return module;
 }
 
@@ -275,22 +372,8 @@ MODULE *ampLoadAMF(const char *name, long options) {
     return ampLoadAMFMemory(bytes.data(), bytes.size(), options);
 }
 
-// The file's sections in turn; the first that fails gives the result.
 int16_t loadAMF(const uint8_t *file, size_t length, MODULE *module) {
-    Cursor in{file, length, 0};
-    const Version *version = nullptr;
-    SAMPLETABLE samples;
-    std::vector<uint16_t> trackBlock;
-    int16_t error = readHeader(in, module, version);
-    if (!error) error = allocateTables(module);
-    if (!error) error = readPatterns(in, module);
-    if (!error) error = readInstruments(in, module, instrumentLayout(*version), samples);
-    if (!error) error = readTrackTable(in, module, trackBlock);
-    if (!error) error = readTrackBlocks(in, version->trailers, trackBlock, module);
-    if (!error) error = readSamples(in, module, samples);
-    if (error) return error;
-    joinTracks2Patterns(module);
-    return 0;
+    return readModule(file, length, module, nullptr);
 }
 
 void joinTracks2Patterns(MODULE *module) {

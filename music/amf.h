@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #pragma pack(push, 1)
 // One track entry: the row it acts at (0xFF: end of track), a note or a command code, and
@@ -111,3 +112,69 @@ int16_t loadAMF(const uint8_t *file, size_t length, MODULE *module);
 void joinTracks2Patterns(MODULE *module);
 // Frees a module and everything it holds; null is ignored.
 void ampFreeModule(MODULE *module);
+
+// What the loader refused in a file, for AMFLAYOUT's `refusal`.
+enum {
+    AMFTAKEN,        // nothing: the file loads
+    AMFSIGNATURE,    // the file does not begin with "AMF"
+    AMFVERSION,      // the version byte names no version the loader reads
+    AMFNOINSTRUMENT, // the instrument count is 0
+    AMFNOPATTERN,    // the pattern count is 0
+    AMFCHANNELS,     // the channel count is 0 or above 32
+    AMFTRACKCOUNT,   // more tracks than the track table can hold (16,379)
+    AMFTEMPO,        // a tempo below 3
+    AMFTRACKNUMBER,  // a pattern names a track past the track count
+    AMFSAMPLENUMBER, // an instrument names a sample neither in use nor the next one
+    AMFSAMPLELENGTH, // a new sample longer than 65,519 bytes
+    AMFBLOCKLENGTH,  // a track block of more than 21,843 entries
+    AMFMEMORY,       // an allocation failed
+    AMFENDS,         // the file ends inside the record at `refusedAt`
+};
+
+// The parts of a module file in the order the loader reads them, for AMFLAYOUT's `part`.
+enum {
+    AMFHEADERPART,     // the header
+    AMFPATTERNPART,    // the pattern table
+    AMFINSTRUMENTPART, // the instrument records
+    AMFTRACKTABLEPART, // the track table
+    AMFBLOCKPART,      // the track blocks
+    AMFSAMPLEPART      // the samples
+};
+
+// An offset of AMFLAYOUT for a field the file's version does not have, or a part the loader
+// did not reach.
+constexpr size_t AMFNOWHERE = ~size_t{0};
+
+// Where the parts of a module file stand, as the loader walks them, and where it stopped.
+// The offsets are from the file's start; a part the loader did not reach is AMFNOWHERE.
+struct AMFLAYOUT {
+    int16_t error;    // the load's result, as moduleError: 0, -1, -2 or -3
+    uint8_t refusal;  // what was refused: AMFTAKEN, AMFSIGNATURE, ...
+    uint8_t part;     // the part read last: AMFHEADERPART, ...
+    size_t refusedAt; // the field or record refused; for AMFENDS the record the file ends in
+    uint8_t version;  // the version byte
+    size_t versionAt; // the version byte's offset
+    size_t instrumentCountAt; // the instrument count's
+    size_t patternCountAt;    // the pattern count's
+    size_t trackCountAt;      // the track count's (2 bytes)
+    size_t channelCountAt;    // the channel count's, AMFNOWHERE where the version has none
+    size_t tempoAt;           // the tempo's, AMFNOWHERE where the version has none
+    size_t speedAt;           // the speed's, AMFNOWHERE where the version has none
+    size_t headerLength;      // the bytes of the header
+    uint8_t channelCount;     // the channels of each pattern (4 where the version has no count)
+    size_t patternsAt;        // the pattern table: a 2-byte track number for each channel of
+                              // each pattern
+    std::vector<uint16_t> patternTracks; // those numbers, pattern by pattern
+    size_t instrumentsAt;                // the instrument records
+    size_t instrumentLength;             // the bytes of one instrument record
+    size_t trackTableAt; // the track table: a 2-byte block number for each track from 1
+    std::vector<uint16_t> trackBlocks; // the block of track t at t; entry 0 is 0
+    // The offset of each track block's TRACKHEADER, from block 1 (entry 0 unused); its
+    // 3-byte entries follow it, then in version 1 the trailer.
+    std::vector<size_t> blockAt;
+    size_t samplesAt; // the samples, one after the other
+};
+
+// Loads as ampLoadAMFMemory does (moduleError too) and fills `layout` as far as the loader
+// got. The module, or null.
+MODULE *ampMapAMF(const void *data, size_t length, AMFLAYOUT *layout);

@@ -1,8 +1,9 @@
-// Fuzzes the music's part of `ruxtool check` (moduleFault), which walks the module file's
-// sections and follows its breaks and jumps itself; the input is the module file.
-// Promises checked: a file the loader refuses is a fault that says so; a fault that names an
-// offset ("offset N: ") names one inside the file or at its end, and only a refusal that no
-// field of the header explains names none.
+// Fuzzes the music's part of `ruxtool check` (moduleFault), which follows the module's breaks
+// and jumps through the parts the loader maps (ampMapAMF); the input is the module file.
+// Promises checked: ampMapAMF loads and refuses as ampLoadAMFMemory does, and every offset of
+// its layout lies inside the file; a file the loader refuses is a fault that says so; a fault
+// that names an offset ("offset N: ") names one inside the file or at its end, and only a
+// refusal for want of memory names none.
 #include "module_check.h"
 
 #include <amf.h>
@@ -27,14 +28,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto fault = ruxtool::moduleFault(file);
     MODULE *m = ampLoadAMFMemory(data, size, 0);
     const bool refused = m == nullptr;
+    const int16_t error = moduleError;
     ampFreeModule(m);
+
+    AMFLAYOUT layout;
+    MODULE *mapped = ampMapAMF(data, size, &layout);
+    require((mapped == nullptr) == refused && layout.error == error && moduleError == error,
+            "ampMapAMF and the loader disagree");
+    ampFreeModule(mapped);
+    require(refused == (layout.refusal != AMFTAKEN), "a refusal without its reason");
+    require(layout.refusal == AMFMEMORY || layout.refusedAt <= size || !refused,
+            "the refusal stands past the end of the file");
+    for (std::size_t at : {layout.versionAt, layout.patternsAt, layout.instrumentsAt,
+                           layout.trackTableAt, layout.samplesAt})
+        require(at == AMFNOWHERE || at <= size, "a part stands past the end of the file");
+    for (std::size_t b = 1; b < layout.blockAt.size(); ++b)
+        require(layout.blockAt[b] <= size, "a track block stands past the end of the file");
     require(!refused || fault, "a module the loader refuses passed the check");
     if (!fault) return 0;
     const std::string &f = *fault;
     require(!refused || f.find("the reader refuses it") != std::string::npos,
             "a refusal that does not say so");
     if (f.rfind("offset ", 0) != 0) {
-        require(refused, "a fault of a module the loader takes names no offset");
+        require(refused && layout.refusal == AMFMEMORY,
+                "a fault that names no offset, other than a want of memory");
         return 0;
     }
     std::size_t digits = 0;

@@ -1,8 +1,11 @@
 // ruxtool check: our generated data folder is all OK; a table of folders with one fault each
 // gets the line that names it (the offset where it shows) while every other file stays OK;
-// and the music's order of play, followed through jumps and breaks to pattern 12.
+// credits that the show leaves on screen, found by running it; the warnings of a folder the
+// show lives with; and the music's order of play, followed through jumps and breaks to
+// pattern 12.
 #include <amfwrite.h>
 #include <formats/file.h>
+#include <formats/palette.h>
 #include <formats/sprite.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +13,9 @@
 #include <support/scratch.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -25,8 +30,18 @@ const std::vector<std::string> kFiles = {"intro2.pal",  "sky.spr",     "iwater.s
                                          "gameby.spr",  "harto.spr",   "artby.spr",  "vorlan.spr",
                                          "musicby.spr", "ruxintro.amf"};
 
+// The check's runs of the show keep their files in TMPDIR: the test's scratch folder.
 testsupport::ProcessResult check(const fs::path &dir) {
+    setenv("TMPDIR", testsupport::scratchDir().c_str(), 1);
     return testsupport::runProgram(RUXTOOL_PATH, {"check", dir.string()});
+}
+
+// The check's own scratch folders left in the test's scratch folder.
+int scratchLeft() {
+    int left = 0;
+    for (const auto &e : fs::directory_iterator(testsupport::scratchDir()))
+        left += e.path().filename().string().rfind("ruxtool-check.", 0) == 0;
+    return left;
 }
 
 // The expected output: every file OK but `file`, which gets `fault`.
@@ -59,7 +74,25 @@ void patch(const fs::path &path, std::size_t at, std::uint8_t value) {
     ASSERT_TRUE(formats::writeFile(path.string(), b));
 }
 
-// A sprite of the same height `width` columns wide, filled with `colour`.
+// Where the module's last sample starts, its length before the file's end: the samples end
+// the file in the order instruments first name them.
+std::size_t lastSampleAt(const fs::path &path) {
+    const Bytes b = *formats::readFile(path.string());
+    MODULE *m = ampLoadAMFMemory(b.data(), b.size(), 0);
+    EXPECT_NE(m, nullptr);
+    std::vector<const std::uint8_t *> seen;
+    std::size_t length = 0;
+    for (unsigned i = 0; m && i < m->instrumentCount; ++i) {
+        const INSTRUMENT &ins = m->instruments[i];
+        if (!ins.sample || std::find(seen.begin(), seen.end(), ins.sample) != seen.end()) continue;
+        seen.push_back(ins.sample);
+        length = std::uint16_t(ins.size);
+    }
+    ampFreeModule(m);
+    return b.size() - length;
+}
+
+// A sprite `width` x `height` filled with `colour`.
 void resize(formats::Sprite &s, int width, int height, std::uint8_t colour) {
     s.sizeX = std::int16_t(width);
     s.sizeY = std::int16_t(height);
@@ -110,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
               says("missing, so every colour it would set stays black")},
         Fault{"PaletteLevelOver63", "intro2.pal", [](const fs::path &p) { patch(p, 7, 64); },
               says("offset 7: level 64 is over 63")},
+        // All 256 colours, without the record after them.
         Fault{"PaletteNotTerminated", "intro2.pal",
-              [](const fs::path &p) { fs::resize_file(p, 300); },
-              says("offset 300: no terminating record")},
+              [](const fs::path &p) { fs::resize_file(p, 768); },
+              says("offset 768: no terminating record")},
         Fault{"SkyMissing", "sky.spr", [](const fs::path &p) { fs::remove(p); },
               says("missing, so the intro stops at start-up with \"Error Opening Sprite File "
                    "for read!\"")},
@@ -157,26 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
               [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[3] = 7; }); },
               says("offset 15: colour 7 at (3, 0): a heading is drawn in colour 1 alone, which "
                    "the show sets and dims")},
-        Fault{"CreditAboveTheSky", "artby.spr",
-              // Drawn from row 31: rows 31 and 32 lie above the sky, and nothing clears them.
-              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[10] = 1; }); },
-              [](const fs::path &p) {
-                  const int left = (320 - sprite(p).sizeX) / 2;
-                  return "offset 22: pixel (10, 0) stays on screen at (" +
-                         std::to_string(left + 10) +
-                         ", 31) after pattern 3: no later frame draws there";
-              }},
-        Fault{"CreditBesideTheClearedText", "vorlan.spr",
-              // 319 columns from row 69: its row 81 stands on row 150, below the water, where
-              // the text clear (from column 5) leaves column 2.
-              [](const fs::path &p) {
-                  rewrite(p, [](auto &s) {
-                      resize(s, 319, 90, 0);
-                      s.pixels[std::size_t(319 * 81 + 2)] = 40;
-                  });
-              },
-              says("offset 25853: pixel (2, 81) stays on screen at (2, 150) after pattern 3: no "
-                   "later frame draws there")},
         Fault{"MusicMissing", "ruxintro.amf", [](const fs::path &p) { fs::remove(p); },
               says("missing, so " + kQuiet)},
         Fault{"MusicOfAnotherVersion", "ruxintro.amf", [](const fs::path &p) { patch(p, 3, 7); },
@@ -188,12 +202,184 @@ INSTANTIATE_TEST_SUITE_P(
               [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) - 1); },
               [](const fs::path &p) {
                   return "offset " + std::to_string(fs::file_size(p) - 1) +
-                         ": the file ends early; the reader refuses it (moduleError -2: cannot "
-                         "be read, or ends before its last sample), so " +
+                         ": the file ends early, in a sample that starts at offset " +
+                         std::to_string(lastSampleAt(p)) +
+                         "; the reader refuses it (moduleError -2: cannot be read, or ends "
+                         "before its last sample), so " +
                          kQuiet;
               }}),
     [](const testing::TestParamInfo<Fault> &i) { return std::string(i.param.name); });
 
+// ---- What the show lives with ---------------------------------------------------------
+
+struct Warned {
+    const char *name, *file;
+    std::function<void(const fs::path &)> spoil; // given the file's path
+    std::string warning;                         // the line after "NAME: warning: "
+};
+
+void PrintTo(const Warned &w, std::ostream *os) {
+    *os << w.name;
+}
+
+class CheckWarning : public testing::TestWithParam<Warned> {};
+
+TEST_P(CheckWarning, StandsInPlaceOfOkAndTheCheckPasses) {
+    const Warned &w = GetParam();
+    const fs::path dir = dataCopy();
+    w.spoil(dir / w.file);
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, verdicts(w.file, "warning: " + w.warning));
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CheckWarning,
+    testing::Values(
+        // The water's one pixel of colour 250, and a palette of 250 colours.
+        Warned{"PaletteOfFewerColoursThanThePictures", "intro2.pal",
+               [](const fs::path &p) {
+                   auto colours =
+                       formats::readPalette(*formats::readFile(p.string())).value().colours;
+                   colours.resize(250);
+                   ASSERT_TRUE(formats::writePaletteFile(p.string(), colours));
+                   rewrite(p.parent_path() / "iwater.spr", [](auto &s) { s.pixels[77] = 250; });
+               },
+               "sets colours 0-249 only, but iwater.spr uses colours up to 250: the colours it "
+               "does not set stay black"},
+        // No credit reaches row 149.
+        Warned{"WaterCutShort", "iwater.spr",
+               [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 67, 9); }); },
+               "has 67 rows, 1 fewer than its place, rows 82-149: the water never draws row 149, "
+               "which keeps what was drawn there before"}),
+    [](const testing::TestParamInfo<Warned> &i) { return std::string(i.param.name); });
+
+// ---- Credits the show leaves on screen -------------------------------------------------
+
+// A credit's picture and what the check tells of it ("" when it is fine).
+struct Left {
+    const char *name, *file;
+    std::function<void(formats::Sprite &)> picture;
+    std::string fault;
+};
+
+void PrintTo(const Left &l, std::ostream *os) {
+    *os << l.name;
+}
+
+class CheckLeftovers : public testing::TestWithParam<Left> {};
+
+TEST_P(CheckLeftovers, AreFoundByRunningTheShow) {
+    const Left &l = GetParam();
+    const fs::path dir = dataCopy();
+    rewrite(dir / l.file, l.picture);
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, l.fault.empty() ? 0 : 1);
+    EXPECT_EQ(r.out, l.fault.empty() ? verdicts() : verdicts(l.file, l.fault));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(scratchLeft(), 0);
+}
+
+// Harto's picture is drawn from row 85 in patterns 2 and 4 and from row 100 in pattern 3,
+// centred; the water ends at row 149, and only pattern 4 clears rows 150-199 (columns
+// 5-315). A block 100 columns wide stands in columns 110-209.
+INSTANTIATE_TEST_SUITE_P(
+    Credits, CheckLeftovers,
+    testing::Values(
+        Left{"HartoOf50RowsEndsInTheWater", "harto.spr", [](auto &s) { resize(s, 100, 50, 40); },
+             ""},
+        Left{"HartoOf51RowsLeavesRow150AfterPattern3", "harto.spr",
+             [](auto &s) { resize(s, 100, 51, 40); },
+             "row 150, columns 110-209 of the screen (100 pixels; its row 50, columns 0-99 as "
+             "drawn in pattern 3) stay on screen after its draw in pattern 3 ends: frames "
+             "1979-2153 (2.50 s, from 28.25 s to 30.73 s)"},
+        // Left between its draws: below the water after pattern 2, and lower after pattern 3,
+        // until pattern 4 clears them.
+        Left{"HartoOf80Rows", "harto.spr", [](auto &s) { resize(s, 100, 80, 40); },
+             "rows 150-164, columns 110-209 of the screen (1500 pixels; its rows 65-79, columns "
+             "0-99 as drawn in pattern 2) stay on screen after its draw in pattern 2 ends: "
+             "frames 1441-1615 (2.50 s, from 20.57 s to 23.06 s); rows 150-179, columns "
+             "110-209 of the screen (3000 pixels; its rows 50-79, columns 0-99 as drawn in "
+             "pattern 3) stay on screen after its draw in pattern 3 ends: frames 1979-2153 "
+             "(2.50 s, from 28.25 s to 30.73 s)"},
+        // The studio's heading, drawn from row 50 in pattern 1, stays until pattern 4.
+        Left{"HeadingUntilTheTextClear", "prod.spr", [](auto &s) { resize(s, 202, 101, 1); },
+             "row 150, columns 59-260 of the screen (202 pixels; its row 100, columns 0-201 as "
+             "drawn in pattern 1) stay on screen after its draw in pattern 1 ends: frames "
+             "903-2154 (17.86 s, from 12.90 s to 30.75 s)"},
+        // Rows 31 and 32 lie above the sky, and nothing clears them.
+        Left{"HeadingAboveTheSky", "artby.spr", [](auto &s) { s.pixels[10] = 1; },
+             "row 31, column 114 of the screen (1 pixel; its row 0, column 10 as drawn in "
+             "pattern 3) stays on screen after its draw in pattern 3 ends: frames 1979-6524, to "
+             "the end of the show (64.86 s, from 28.25 s to 93.10 s)"},
+        // 319 columns from row 69: its row 81 stands on row 150, below the water, where the
+        // text clears leave column 2.
+        Left{"CreditBesideTheClearedText", "vorlan.spr",
+             [](auto &s) {
+                 resize(s, 319, 90, 0);
+                 s.pixels[std::size_t(319 * 81 + 2)] = 40;
+             },
+             "row 150, column 2 of the screen (1 pixel; its row 81, column 2 as drawn in "
+             "pattern 3) stays on screen after its draw in pattern 3 ends: frames 1979-6524, to "
+             "the end of the show (64.86 s, from 28.25 s to 93.10 s)"}),
+    [](const testing::TestParamInfo<Left> &i) { return std::string(i.param.name); });
+
+// The show is run by the ruxrender beside ruxtool, in its build tree or on the PATH; without
+// one, or when it fails, the check says so on standard error and tells the rest.
+TEST(Check, LooksForRuxrenderBesideItselfThenOnThePath) {
+    const fs::path bin = testsupport::scratchDir() / "bin",
+                   path = testsupport::scratchDir() / "path";
+    fs::create_directories(bin);
+    fs::create_directories(path);
+    fs::copy_file(RUXTOOL_PATH, bin / "ruxtool");
+    const fs::path dir = dataCopy();
+    rewrite(dir / "harto.spr", [](auto &s) { resize(s, 100, 51, 40); });
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", path.c_str(), 1);
+    setenv("TMPDIR", testsupport::scratchDir().c_str(), 1);
+    auto checkAlone = [&] {
+        return testsupport::runProgram((bin / "ruxtool").string(), {"check", dir.string()});
+    };
+
+    auto r = checkAlone();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, verdicts());
+    EXPECT_EQ(r.err, "ruxtool: no ruxrender beside ruxtool, in its build tree or on the PATH, so "
+                     "credits left on screen are not looked for\n");
+
+    const fs::path ruxrender =
+        fs::path(RUXTOOL_PATH).parent_path().parent_path() / "ruxrender" / "ruxrender";
+    fs::create_symlink(ruxrender, path / "ruxrender");
+    r = checkAlone();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nharto.spr: row 150, columns 110-209 of the screen"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "");
+
+    fs::remove(path / "ruxrender");
+    {
+        std::ofstream script(path / "ruxrender");
+        script << "#!/bin/sh\necho \"ruxrender: out of order\" >&2\nexit 3\n";
+    }
+    fs::permissions(path / "ruxrender", fs::perms::owner_all);
+    r = checkAlone();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, verdicts());
+    EXPECT_EQ(r.err, "ruxtool: " + (path / "ruxrender").string() +
+                         " ended with status 3 (ruxrender: out of order), so credits left on "
+                         "screen are not looked for\n");
+
+    // One beside ruxtool comes before the PATH.
+    fs::create_symlink(ruxrender, bin / "ruxrender");
+    r = checkAlone();
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+}
+
+// A sky cut short is a warning of its own, and the rows it leaves undrawn keep the credits
+// drawn over them.
 TEST(Check, DuvansBlankedPixelsAreNeverDrawn) {
     const fs::path dir = dataCopy();
     // A sky of 36 rows leaves rows 69-81 to nothing; Duvan's picture stands from row 69.
@@ -205,10 +391,13 @@ TEST(Check, DuvansBlankedPixelsAreNeverDrawn) {
     });
     const auto r = check(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("\nvorlan.spr: offset 312: pixel (0, 3) stays on screen at (110, 72) "
-                         "after pattern 3: no later frame draws there\n"),
-              std::string::npos)
-        << r.out;
+    for (const char *line :
+         {"\nsky.spr: warning: has 36 rows, 13 fewer than its place, rows 33-81: the sky never "
+          "draws rows 69-81, which keep what was drawn there before\n",
+          "\nvorlan.spr: row 72, column 110 of the screen (1 pixel; its row 3, column 0 as drawn "
+          "in pattern 3) stays on screen after its draw in pattern 3 ends: frames 1979-6524, to "
+          "the end of the show (64.86 s, from 28.25 s to 93.10 s)\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
 }
 
 TEST(Check, AFolderThatIsNotThereIsAWrongArgument) {

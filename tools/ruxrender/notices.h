@@ -8,9 +8,10 @@
 
 namespace ruxrender {
 
-// Warnings about the palette and the music in `dir`, one line each, without the program's
-// name: a palette that is missing or has no terminating record, music that is missing or
-// that the reader refuses.
+// Warnings about the data files in `dir` that the show lives with, one line each, without
+// the program's name (datacheck::programLines): the palette missing, without its
+// terminating record, with levels above 63 or fewer colours than the pictures use; a sky or
+// water picture cut short; a credit too large for its place; music missing or refused.
 std::vector<std::string> dataWarnings(const std::string &dir);
 
 // The line that names `file` (a loader's file name, relative to `dir`) and its folder after

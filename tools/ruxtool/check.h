@@ -1,20 +1,14 @@
-// `ruxtool check DIR`: every data file the intro reads in DIR, one verdict each.
+// `ruxtool check DIR`: every data file the intro reads in DIR, one verdict each, and the
+// warnings about what the show lives with.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace ruxtool {
 
-struct Verdict {
-    std::string file;  // the file's name in the folder
-    std::string fault; // what is wrong, with the byte offset where it shows; "" when OK
-};
-
-// The palette, the eight pictures and the music of the intro in `dir`, in that order.
-std::vector<Verdict> checkDataFolder(const std::string &dir);
-// Prints "NAME: OK" or "NAME: what is wrong" for each file; 0 when all are OK, 1 otherwise,
-// 2 when `dir` is not a folder.
+// Prints "NAME: OK" or "NAME: what is wrong" for each file, in the order of the intro's
+// files, each followed by "NAME: warning: ..." lines (a file with warnings and no fault has
+// them in place of "OK"). 0 when no file is wrong, 1 otherwise, 2 when `dir` is not a folder.
 int check(const std::string &dir);
 
 } // namespace ruxtool

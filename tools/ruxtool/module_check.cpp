@@ -1,5 +1,5 @@
-// The file is walked section by section as the loader walks it, to find where each track
-// block stands, and the order of play is followed from pattern 0 as the intro's player
+// The loader tells where each part of the file stands and what it refused (ampMapAMF), and
+// the order of play is followed from pattern 0 as the intro's player
 // plays it: a pattern ends at its first row with a break or a jump in any channel; the
 // last jump of that row names the next pattern (one past the last counts as 0), the last
 // break the row it starts at (64 or more: row 0); entries of rows before that start are
@@ -12,6 +12,8 @@
 #include <amf.h>
 #include <amf_format.h>
 
+#include <formats/bytes.h>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -19,7 +21,7 @@
 namespace ruxtool {
 namespace {
 
-using namespace amfformat;
+using amfformat::TRACKHEADER;
 
 constexpr int kEndPattern = 12; // the show ends when the music reaches it
 constexpr int kRows = 64;
@@ -29,28 +31,72 @@ std::string at(std::size_t offset, const std::string &what) {
     return "offset " + std::to_string(offset) + ": " + what;
 }
 
-// Where the loader's refusal shows, when one of the header's fields explains it.
-std::string refusal(std::span<const std::uint8_t> file, int code) {
-    const std::string refused = "the reader refuses it (moduleError " + std::to_string(code) +
-                                ": " + refusalMeaning(code) + ")" + kSilent;
-    if (file.size() < 4 || !std::equal(signature, signature + 3, file.begin()))
-        return at(0, "does not begin with \"AMF\"; " + refused);
-    const Version &v = versionRules(file[3]);
-    if (!v.accepted)
-        return at(3, "version byte " + std::to_string(file[3]) + " is not one the reader takes; " +
-                         refused);
-    if (code == -2) return at(file.size(), "the file ends early; " + refused);
-    if (file.size() >= sizeof(AMFHEADER)) {
-        if (file[36] == 0) return at(36, "no instrument; " + refused);
-        if (file[37] == 0) return at(37, "no pattern; " + refused);
+// The record of `part` that a file can end in.
+std::string recordName(int part) {
+    switch (part) {
+    case AMFHEADERPART:
+        return "the header";
+    case AMFPATTERNPART:
+        return "a pattern table entry";
+    case AMFINSTRUMENTPART:
+        return "an instrument record";
+    case AMFTRACKTABLEPART:
+        return "a track table entry";
+    case AMFBLOCKPART:
+        return "a track block";
     }
-    if (v.channelCount && file.size() > channelCountAt &&
-        (file[channelCountAt] == 0 || file[channelCountAt] > 32))
-        return at(channelCountAt, std::to_string(file[channelCountAt]) +
-                                      " channels (1 to 32 are taken); " + refused);
-    if (v.tempoAndSpeed && file.size() > tempoAt(v) && file[tempoAt(v)] < 3)
-        return at(tempoAt(v), "tempo " + std::to_string(file[tempoAt(v)]) +
-                                  " (3 or more is taken); " + refused);
+    return "a sample";
+}
+
+// The loader's refusal, told where it shows in the file.
+std::string refusal(std::span<const std::uint8_t> file, const AMFLAYOUT &l) {
+    const std::string refused = "the reader refuses it (moduleError " + std::to_string(l.error) +
+                                ": " + refusalMeaning(l.error) + ")" + kSilent;
+    const std::size_t where = l.refusedAt;
+    auto number = [&](std::size_t offset) { return std::to_string(file[offset]); };
+    auto instrument = [&] {
+        return std::to_string((where - l.instrumentsAt) / l.instrumentLength);
+    };
+    switch (l.refusal) {
+    case AMFSIGNATURE:
+        return at(where, "does not begin with \"AMF\"; " + refused);
+    case AMFVERSION:
+        return at(where,
+                  "version byte " + number(where) + " is not one the reader takes; " + refused);
+    case AMFNOINSTRUMENT:
+        return at(where, "no instrument; " + refused);
+    case AMFNOPATTERN:
+        return at(where, "no pattern; " + refused);
+    case AMFCHANNELS:
+        return at(where, number(where) + " channels (1 to 32 are taken); " + refused);
+    case AMFTEMPO:
+        return at(where, "tempo " + number(where) + " (3 or more is taken); " + refused);
+    case AMFTRACKCOUNT:
+        return at(where, std::to_string(formats::le16(file.data() + where)) +
+                             " tracks (at most 16379 are taken); " + refused);
+    case AMFTRACKNUMBER: {
+        const std::size_t entry = (where - l.patternsAt) / 2;
+        return at(where, "pattern " + std::to_string(entry / l.channelCount) + ", channel " +
+                             std::to_string(entry % l.channelCount) + " plays track " +
+                             std::to_string(l.patternTracks.back()) + ", past the last, " +
+                             std::to_string(formats::le16(file.data() + l.trackCountAt)) + "; " +
+                             refused);
+    }
+    case AMFSAMPLENUMBER:
+        return at(where, "instrument " + instrument() +
+                             " names a sample that is neither one named before nor the next; " +
+                             refused);
+    case AMFSAMPLELENGTH:
+        return at(where, "instrument " + instrument() + "'s sample is longer than 65519 bytes; " +
+                             refused);
+    case AMFBLOCKLENGTH:
+        return at(where, "track block " + std::to_string(l.blockAt.size() - 1) +
+                             " has more than 21843 entries; " + refused);
+    case AMFENDS:
+        return at(file.size(), "the file ends early, in " + recordName(l.part) +
+                                   " that starts at offset " + std::to_string(where) + "; " +
+                                   refused);
+    }
     return refused;
 }
 
@@ -62,60 +108,26 @@ struct Turn {
     std::size_t offset;
 };
 
-// The sections of a file the loader has taken, and the start of each track block.
-struct Layout {
-    unsigned channels = 0, patterns = 0;
-    std::size_t patternsAt = 0, trackTableAt = 0;
-    unsigned trackCount = 0;
-    bool trailers = false;
-    std::vector<std::size_t> blockAt; // block b starts at blockAt[b - 1]
-};
-
-Layout layoutOf(std::span<const std::uint8_t> file) {
-    Layout l;
-    const Version &v = versionRules(file[3]);
-    const auto &h = *reinterpret_cast<const AMFHEADER *>(file.data());
-    l.channels = v.channelCount ? file[channelCountAt] : fixedChannelCount;
-    l.patterns = h.patternCount;
-    l.trackCount = formats::le16(file.data() + offsetof(AMFHEADER, trackCount));
-    l.trailers = v.trailers;
-    l.patternsAt = headerLength(v);
-    const std::size_t instrumentsAt = l.patternsAt + std::size_t{l.patterns} * l.channels * 2;
-    l.trackTableAt = instrumentsAt + std::size_t{h.instrumentCount} * instrumentLayout(v).length;
-    unsigned blocks = 0;
-    for (unsigned t = 0; t < l.trackCount; ++t)
-        blocks = std::max<unsigned>(blocks, formats::le16(file.data() + l.trackTableAt + 2 * t));
-    std::size_t pos = l.trackTableAt + 2 * std::size_t{l.trackCount};
-    for (unsigned b = 0; b < blocks && pos + sizeof(TRACKHEADER) <= file.size(); ++b) {
-        l.blockAt.push_back(pos);
-        const unsigned entries = formats::le16(file.data() + pos);
-        pos += sizeof(TRACKHEADER) + 3 * std::size_t{entries} + (l.trailers && entries ? 3 : 0);
-    }
-    return l;
-}
-
-// The breaks and jumps of one channel's track in pattern `p`, at the rows they act.
-void turnsOf(std::span<const std::uint8_t> file, const Layout &l, unsigned p, unsigned channel,
+// The breaks and jumps of one channel's track in pattern `p`, at the rows they act: the
+// entries as the loader holds them, at the places the layout gives.
+void turnsOf(const MODULE &m, const AMFLAYOUT &l, unsigned p, unsigned channel,
              std::vector<Turn> &out) {
-    const unsigned track =
-        formats::le16(file.data() + l.patternsAt + 2 * (std::size_t{p} * l.channels + channel));
-    if (track == 0 || track > l.trackCount) return;
-    const unsigned block = formats::le16(file.data() + l.trackTableAt + 2 * (track - 1));
-    if (block == 0 || block > l.blockAt.size()) return;
-    const std::size_t start = l.blockAt[block - 1];
-    const unsigned entries = formats::le16(file.data() + start);
-    // A version 1 track that runs out of entries before an end entry goes on into its trailer.
-    const unsigned last = entries + (l.trailers && entries ? 1 : 0);
+    const unsigned number = l.patternTracks[std::size_t{p} * l.channelCount + channel];
+    const TRACK *track = number ? m.tracks[number] : nullptr;
+    if (!track) return;
+    const std::size_t entries = l.blockAt[l.trackBlocks[number]] + sizeof(TRACKHEADER);
     int row = 0;
-    for (unsigned e = 0; e < last; ++e) {
-        const std::size_t offset = start + sizeof(TRACKHEADER) + 3 * std::size_t{e};
-        if (offset + 3 > file.size() || file[offset] == 0xFF) return;
+    // Behind the entries stands an end entry, or in version 1 the trailer, which a track
+    // that runs out of entries goes on into.
+    for (unsigned e = 0; e <= track->size; ++e) {
+        const NOTE &n = track->note[e];
+        if (n.timesig == 0xFF) return;
         // An entry waits for its row; one that comes after a later row acts with it.
-        row = std::max<int>(row, file[offset]);
+        row = std::max<int>(row, n.timesig);
         if (row >= kRows) return;
-        const std::uint8_t command = file[offset + 1];
-        if (command == CMDBREAK || command == CMDGOTO)
-            out.push_back({p, row, static_cast<int>(channel), command, file[offset + 2], offset});
+        if (n.note == CMDBREAK || n.note == CMDGOTO)
+            out.push_back({p, row, static_cast<int>(channel), n.note, n.velocity,
+                           entries + sizeof(NOTE) * e});
     }
 }
 
@@ -131,7 +143,7 @@ std::string roundFault(const Turn &t, unsigned next, int nextRow) {
                             "itself");
 }
 
-std::optional<std::string> flowFault(std::span<const std::uint8_t> file, const Layout &l) {
+std::optional<std::string> flowFault(const MODULE &m, const AMFLAYOUT &l) {
     std::set<std::pair<unsigned, int>> started;
     unsigned p = 0;
     int from = 0;
@@ -144,11 +156,11 @@ std::optional<std::string> flowFault(std::span<const std::uint8_t> file, const L
             return last ? roundFault(*last, lastTo, lastRow)
                         : at(0, "the music never reaches pattern 12");
         std::vector<Turn> turns;
-        for (unsigned c = 0; c < l.channels; ++c) turnsOf(file, l, p, c, turns);
+        for (unsigned c = 0; c < m.channelCount; ++c) turnsOf(m, l, p, c, turns);
         int row = kRows;
         for (const Turn &t : turns)
             if (t.row >= from) row = std::min(row, t.row);
-        unsigned next = p + 1 < l.patterns ? p + 1 : 0;
+        unsigned next = p + 1 < m.patternCount ? p + 1 : 0;
         int nextRow = 0;
         std::optional<Turn> jump, brk;
         for (const Turn &t : turns) {
@@ -156,7 +168,7 @@ std::optional<std::string> flowFault(std::span<const std::uint8_t> file, const L
             if (t.command == CMDGOTO) jump = t;
             if (t.command == CMDBREAK) brk = t;
         }
-        if (jump) next = jump->argument < l.patterns ? jump->argument : 0;
+        if (jump) next = jump->argument < m.patternCount ? jump->argument : 0;
         if (brk) nextRow = brk->argument < kRows ? brk->argument : 0;
         if (jump || brk) {
             last = jump ? jump : brk;
@@ -172,15 +184,19 @@ std::optional<std::string> flowFault(std::span<const std::uint8_t> file, const L
 } // namespace
 
 std::optional<std::string> moduleFault(std::span<const std::uint8_t> file) {
-    MODULE *m = ampLoadAMFMemory(file.data(), file.size(), 0);
-    if (!m) return refusal(file, moduleError);
-    const unsigned patterns = m->patternCount;
+    AMFLAYOUT layout;
+    MODULE *m = ampMapAMF(file.data(), file.size(), &layout);
+    if (!m) return refusal(file, layout);
+    std::optional<std::string> fault;
+    if (m->patternCount <= kEndPattern)
+        fault = at(layout.patternCountAt,
+                   std::to_string(m->patternCount) +
+                       " patterns: the music never reaches pattern 12, so the show never ends "
+                       "by itself (it needs 13)");
+    else
+        fault = flowFault(*m, layout);
     ampFreeModule(m);
-    if (patterns <= kEndPattern)
-        return at(offsetof(AMFHEADER, patternCount),
-                  std::to_string(patterns) + " patterns: the music never reaches pattern 12, so " +
-                      "the show never ends by itself (it needs 13)");
-    return flowFault(file, layoutOf(file));
+    return fault;
 }
 
 } // namespace ruxtool

@@ -1,0 +1,207 @@
+// The sky and the water are held to the rows and columns they are drawn in, the credits to
+// their places in the intro's credits table (CREDITS.H) and the headings to colour 1.
+#include "folder.h"
+
+#include <CREDITS.H>
+
+#include <formats/file.h>
+#include <formats/palette.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace datacheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSkyMinWidth = 318, kSkyWidth = 320, kWaterWidth = 320;
+constexpr int kClipColumns = 319, kClipRows = 192; // Draw's clip area: columns 0-318, rows 0-191
+constexpr std::size_t kPixelsAt = sizeof(formats::SpriteHeader);
+constexpr std::size_t kSizeXAt = offsetof(formats::SpriteHeader, sizeX);
+constexpr std::size_t kSizeYAt = offsetof(formats::SpriteHeader, sizeY);
+
+std::string point(int x, int y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+Picture readPicture(const fs::path &path) {
+    if (!fs::exists(path))
+        return {std::nullopt,
+                "missing, so the intro stops at start-up with \"Error Opening Sprite File for "
+                "read!\""};
+    const auto bytes = formats::readFile(path.string());
+    if (!bytes) return {std::nullopt, "cannot be read"};
+    auto read = formats::readSprite(*bytes);
+    if (!read) return {std::nullopt, at(read.fault().offset, read.fault().what)};
+    return {std::move(read.value()), ""};
+}
+
+// The records the toolkit's loader reads: up to the first with a 255 anywhere, each one set
+// as the next colour unless its red is 255, its levels kept to their low six bits.
+Palette walkPalette(std::vector<std::uint8_t> bytes) {
+    Palette p;
+    p.bytes = std::move(bytes);
+    const auto read = formats::readPalette(p.bytes);
+    if (!read) p.fault = at(read.fault().offset, read.fault().what);
+    for (std::size_t at = 0; at + 3 <= p.bytes.size(); at += 3) {
+        const std::uint8_t *rec = p.bytes.data() + at;
+        const bool ends = std::find(rec, rec + 3, formats::kPaletteEnd) != rec + 3;
+        if (rec[0] != formats::kPaletteEnd) {
+            p.coloursSet = std::min(p.coloursSet + 1, int(formats::kMaxPaletteColours));
+            for (std::size_t k = 0; k < 3 && !p.highLevelAt; ++k)
+                if (rec[k] > formats::kMaxLevel && rec[k] != formats::kPaletteEnd) {
+                    p.highLevelAt = at + k;
+                    p.highLevel = rec[k];
+                }
+        }
+        if (ends) {
+            p.terminated = true;
+            break;
+        }
+    }
+    return p;
+}
+
+std::string skyFault(const formats::Sprite &s) {
+    if (s.sizeX > kSkyWidth)
+        return at(kSizeXAt, "SizeX " + std::to_string(s.sizeX) + " is wider than the " +
+                                std::to_string(kSkyWidth) + " columns the sky scrolls through");
+    if (s.sizeX < kSkyMinWidth)
+        return at(kSizeXAt, "SizeX " + std::to_string(s.sizeX) +
+                                " leaves a gap between the sky's two copies, drawn 318 columns "
+                                "apart (at least 318)");
+    if (s.sizeY > kSkyRows)
+        return at(kSizeYAt, "SizeY " + std::to_string(s.sizeY) +
+                                " reaches below row 81, under the water from row 82 (at most " +
+                                std::to_string(kSkyRows) + ")");
+    const auto zero = std::find(s.pixels.begin(), s.pixels.end(), 0);
+    if (zero != s.pixels.end()) {
+        const auto i = static_cast<std::size_t>(zero - s.pixels.begin());
+        return at(kPixelsAt + i, "colour 0 at " + point(int(i % s.sizeX), int(i / s.sizeX)) +
+                                     ": the sky is drawn with colour 0 transparent, so older "
+                                     "frames show through it");
+    }
+    return "";
+}
+
+std::string waterFault(const formats::Sprite &s) {
+    if (s.sizeX != kWaterWidth)
+        return at(kSizeXAt,
+                  "SizeX " + std::to_string(s.sizeX) + ": the water is read in rows of 320 pixels");
+    if (s.sizeY > kWaterRows)
+        return at(kSizeYAt, "SizeY " + std::to_string(s.sizeY) +
+                                " reaches row 150, where the quotation stands (at most " +
+                                std::to_string(kWaterRows) + ")");
+    return "";
+}
+
+bool isHeading(std::size_t i) {
+    return i == 0 || Credits[i - 1].Pattern != Credits[i].Pattern;
+}
+
+// The size, then the colours of a heading; where the credit stays on screen is the show's
+// to tell (ruxtool check runs it).
+std::string creditFault(const std::string &file, const formats::Sprite &s) {
+    if (const auto f = creditSizeFault(file, s)) return at(f->offset, f->what);
+    const std::size_t skip = blankedPixels(file);
+    for (std::size_t i = 0; i < std::size(Credits); ++i) {
+        if (file != Credits[i].File || !isHeading(i)) continue;
+        for (std::size_t k = skip; k < s.pixels.size(); ++k)
+            if (s.pixels[k] > 1)
+                return at(kPixelsAt + k,
+                          "colour " + std::to_string(s.pixels[k]) + " at " +
+                              point(int(k % std::size_t(s.sizeX)), int(k / std::size_t(s.sizeX))) +
+                              ": a heading is drawn in colour 1 alone, which "
+                              "the show sets and dims");
+    }
+    return "";
+}
+
+} // namespace
+
+std::string at(std::size_t offset, const std::string &what) {
+    return "offset " + std::to_string(offset) + ": " + what;
+}
+
+std::size_t blankedPixels(const std::string &file) {
+    return file == "vorlan.spr" ? 294 : 0;
+}
+
+const std::vector<std::string> &creditFiles() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        for (const CreditType &c : Credits)
+            if (std::find(out.begin(), out.end(), c.File) == out.end()) out.push_back(c.File);
+        return out;
+    }();
+    return files;
+}
+
+const std::vector<std::string> &dataFiles() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out = {kPalette, kSky, kWater};
+        out.insert(out.end(), creditFiles().begin(), creditFiles().end());
+        out.push_back(kMusic);
+        return out;
+    }();
+    return files;
+}
+
+const Picture &Folder::picture(const std::string &file) const {
+    return std::find_if(pictures.begin(), pictures.end(),
+                        [&](const auto &p) { return p.first == file; })
+        ->second;
+}
+
+bool Folder::allPicturesRead() const {
+    return std::all_of(pictures.begin(), pictures.end(),
+                       [](const auto &p) { return p.second.sprite.has_value(); });
+}
+
+Folder readFolder(const fs::path &dir) {
+    Folder f;
+    f.dir = dir;
+    const fs::path palette = dir / kPalette;
+    f.hasPalette = fs::exists(palette);
+    if (f.hasPalette) {
+        auto bytes = formats::readFile(palette.string());
+        f.paletteReadable = bytes.has_value();
+        if (bytes) f.palette = walkPalette(std::move(*bytes));
+    }
+    for (const std::string &file : dataFiles())
+        if (file != kPalette && file != kMusic)
+            f.pictures.push_back({file, readPicture(dir / file)});
+    f.hasMusic = fs::exists(dir / kMusic);
+    return f;
+}
+
+std::string fileFault(const Folder &folder, const std::string &file) {
+    if (file == kPalette) {
+        if (!folder.hasPalette) return "missing, so every colour it would set stays black";
+        return folder.paletteReadable ? folder.palette.fault : "cannot be read";
+    }
+    const Picture &p = folder.picture(file);
+    if (!p.sprite) return p.fault;
+    if (file == kSky) return skyFault(*p.sprite);
+    if (file == kWater) return waterFault(*p.sprite);
+    return creditFault(file, *p.sprite);
+}
+
+std::optional<SizeFault> creditSizeFault(const std::string &file, const formats::Sprite &s) {
+    if (s.sizeX > kClipColumns)
+        return SizeFault{kSizeXAt,
+                         "SizeX " + std::to_string(s.sizeX) + " is wider than the " +
+                             std::to_string(kClipColumns) + " columns a credit is drawn in",
+                         false};
+    for (const CreditType &c : Credits)
+        if (file == c.File && c.Y + s.sizeY > kClipRows)
+            return SizeFault{kSizeYAt,
+                             "SizeY " + std::to_string(s.sizeY) +
+                                 " reaches below row 191 from row " + std::to_string(c.Y) +
+                                 " (at most " + std::to_string(kClipRows - c.Y) + ")",
+                             true};
+    return std::nullopt;
+}
+
+} // namespace datacheck

@@ -1,0 +1,85 @@
+// A data folder as the intro will find it: the palette walked as the toolkit's loader walks
+// it, the pictures read by the strict sprite reader, and what is wrong with each of them for
+// the show. The music's part is the module loader's own (ampMapAMF).
+#pragma once
+
+#include <formats/sprite.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace datacheck {
+
+inline constexpr const char *kPalette = "intro2.pal";
+inline constexpr const char *kSky = "sky.spr";
+inline constexpr const char *kWater = "iwater.spr";
+inline constexpr const char *kMusic = "ruxintro.amf";
+
+// The sky's place (rows 33-81) and the water's (rows 82-149).
+inline constexpr int kSkyTop = 33, kSkyRows = 82 - 33;
+inline constexpr int kWaterTop = 82, kWaterRows = 150 - 82;
+
+// The pixels of a credit's frame that the intro never draws: the first 294 of Duvan's
+// picture, which it blanks.
+std::size_t blankedPixels(const std::string &file);
+
+// The files the intro reads: the palette, the sky, the water, each credit's file once in
+// the order of the credits table, and the music.
+const std::vector<std::string> &dataFiles();
+// The credits' files, each once, in the order of the credits table.
+const std::vector<std::string> &creditFiles();
+
+// The palette file, walked record by record as the toolkit's loader reads it.
+struct Palette {
+    std::vector<std::uint8_t> bytes;
+    std::string fault;       // the strict reader's fault with its offset ("offset N: ..."), or ""
+    bool terminated = false; // a record with a 255 ends it before the file does
+    int coloursSet = 0;      // the entries the loader sets, from 0
+    // The first level above 63 in a record the loader sets, other than a 255 of the
+    // terminating record: where it stands and its value.
+    std::optional<std::size_t> highLevelAt;
+    std::uint8_t highLevel = 0;
+};
+
+// A picture: its sprite (frame 0) when the strict reader takes it, otherwise why not.
+struct Picture {
+    std::optional<formats::Sprite> sprite;
+    std::string fault;
+};
+
+// The folder's palette and pictures as read.
+struct Folder {
+    std::filesystem::path dir;
+    bool hasPalette = false, paletteReadable = false;
+    Palette palette;
+    std::vector<std::pair<std::string, Picture>> pictures; // sky, water, then the credits
+    bool hasMusic = false;
+
+    const Picture &picture(const std::string &file) const;
+    // True when every picture is there and the strict reader takes it.
+    bool allPicturesRead() const;
+};
+
+Folder readFolder(const std::filesystem::path &dir);
+
+// What ruxtool check refuses in the palette or a picture ("" when nothing), with the byte
+// offset where it shows; the music's part is ruxtool's own.
+std::string fileFault(const Folder &folder, const std::string &file);
+
+// A credit too large for its place: where it shows, what is wrong, and whether it is its
+// height (else its width).
+struct SizeFault {
+    std::size_t offset;
+    std::string what;
+    bool height;
+};
+std::optional<SizeFault> creditSizeFault(const std::string &file, const formats::Sprite &s);
+
+// "offset N: what".
+std::string at(std::size_t offset, const std::string &what);
+
+} // namespace datacheck
