@@ -240,6 +240,9 @@ TEST(RuxrenderOutput, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRunLeavingNot
          (dir / "folder").string() + ": cannot be written: Is a directory"},
         {"--wav", (dir / "no" / "x.wav").string(),
          (dir / "no" / "x.wav").string() + ": cannot be written: No such file or directory"},
+        // Two outputs in one file, however it is spelt, would both be lost.
+        {"--sound-log", (dir / "folder" / ".." / "t.tsv").string(),
+         (dir / "t.tsv").string() + ": named by both --trace and --sound-log"},
     };
     const std::set<std::string> before = namesIn(dir);
     for (const auto &c : cases) {

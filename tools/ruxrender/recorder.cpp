@@ -34,6 +34,14 @@ std::string joined(const std::vector<std::string> &items) {
     return out;
 }
 
+// True when `a` and `b` name one file, however they are spelt; a device such as /dev/null
+// may take any number of outputs.
+bool sameOutput(const std::string &a, const std::string &b) {
+    std::error_code ec;
+    if (b.empty() || (fs::exists(a, ec) && !fs::is_regular_file(a, ec))) return false;
+    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
 } // namespace
 
 // Makes `dir` and the folders above it that are missing, noting the topmost one made; what
@@ -66,6 +74,16 @@ bool Recorder::open(const Recording &what) {
                                                                   {&soundLog_, &what_.soundLog},
                                                                   {&wav_, &what_.wav},
                                                                   {&video_, &what_.video}};
+    // Two outputs written to one file would both be lost: one partial file, renamed twice.
+    const char *const options[] = {"--trace", "--sound-log", "--wav", "--video"};
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        for (std::size_t j = i + 1; j < std::size(files); ++j)
+            if (!files[i].second->empty() && sameOutput(*files[i].second, *files[j].second)) {
+                std::fprintf(stderr, "ruxrender: %s: named by both %s and %s\n",
+                             files[i].second->c_str(), options[i], options[j]);
+                abandonAll();
+                return false;
+            }
     for (auto [file, path] : files) {
         if (path->empty()) continue;
         *file = OutputFile(*path);
