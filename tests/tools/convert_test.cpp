@@ -534,7 +534,7 @@ std::size_t coloursOf(const Bytes &rgba) {
 // 320 x 200 pixels of tens of thousands of six-bit colours, far more than a screen file's 255.
 formats::Rgb8 gradient(int x, int y) {
     const auto noise =
-        static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663);
+        static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
     return eight(
         {std::uint8_t(x * 63 / 319), std::uint8_t(y * 63 / 199), std::uint8_t(noise % 64)});
 }
