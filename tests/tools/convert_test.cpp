@@ -481,7 +481,11 @@ TEST_F(EditedPng, APaletteComesBackByteForByte) {
                       edited = scratch("edited.png"), back = scratch("back.pal");
     // levels(256) repeats each colour 64 entries on: an editor's table keeps only one.
     for (const std::size_t n : {std::size_t{5}, std::size_t{200}, std::size_t{256}}) {
-        const Bytes bytes = formats::paletteBytes(levels(n));
+        // Entry 0 black, as in the intro's palette: the colour an editor may take for the
+        // blank squares' transparency when it saves them as RGB.
+        std::vector<formats::Rgb> colours = levels(n);
+        colours[0] = {0, 0, 0};
+        const Bytes bytes = formats::paletteBytes(colours);
         testsupport::writeFile(pal, bytes);
         ASSERT_EQ(ruxtool({"pal2png", pal, png}).status, 0);
         for (const std::string kind : {"", "PNG24:", "PNG32:"}) {

@@ -382,10 +382,13 @@ int paletteToPng(const std::string &in, const std::string &out) {
         formats::IndexedImage image;
         image.width = image.height = kGrid * kSwatch;
         image.palette = tableOf(colours, colours.size());
-        // The squares past a short palette's last colour are blank: one more entry, transparent.
+        // The squares past a short palette's last colour are blank: one more entry, transparent,
+        // in a colour no six-bit level shows as (their eight-bit forms are never 1). An editor
+        // that saves the swatch as RGB marks transparency by one colour; this one is never a
+        // palette entry's, so no entry's squares turn blank with it.
         const auto blank = static_cast<std::uint8_t>(colours.size() % 256);
         if (colours.size() < 256) {
-            image.palette.push_back({0, 0, 0});
+            image.palette.push_back({1, 1, 1});
             image.alpha.assign(colours.size(), 255);
             image.alpha.push_back(0);
         }
