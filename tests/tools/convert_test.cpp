@@ -446,6 +446,24 @@ TEST_F(EditedPng, ASpriteComesBackInItsColours) {
     }
 }
 
+// A heading in colour 1, black in the palette file as in the intro's (the show sets it):
+// an editor that saves it as RGB marks transparency by one colour, which must not be its.
+TEST_F(EditedPng, AHeadingSavedAsRgbComesBackWithHeading) {
+    const std::string pal = scratch("intro2.pal"), spr = scratch("head.spr"),
+                      png = scratch("head.png"), edited = scratch("edited.png"),
+                      back = scratch("back.spr");
+    std::vector<formats::Rgb> palette = distinct();
+    palette[1] = {0, 0, 0};
+    ASSERT_TRUE(formats::writePaletteFile(pal, palette));
+    const formats::Sprite heading{5, 2, {0, 1, 1, 0, 1, 1, 0, 0, 1, 1}};
+    ASSERT_TRUE(formats::writeSpriteFile(spr, heading));
+    ASSERT_EQ(ruxtool({"spr2png", spr, png}).status, 0);
+    magick({png, "PNG24:" + edited});
+    const auto r = ruxtool({"png2spr", edited, back, "--heading"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(spritePixels(back), heading.pixels);
+}
+
 TEST_F(EditedPng, ATwoBitIndexedPngComesBackInItsColours) {
     const std::string pal = scratch("intro2.pal"), spr = scratch("four.spr"),
                       png = scratch("four.png"), edited = scratch("edited.png"),

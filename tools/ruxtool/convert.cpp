@@ -336,6 +336,7 @@ int spriteToPng(const std::string &in, const std::string &out, const ConvertOpti
                     image.indices[static_cast<std::size_t>(y) * image.width + f * s.sizeX + x] =
                         s.at(x, y, static_cast<int>(f));
         image.palette = tableOf(palette, 256);
+        image.palette[0] = kTransparentColour;
         image.alpha = {0}; // colour 0 is transparent
         writeOutput(out, [&] { return formats::writeIndexedPngFile(out, image); });
     });
@@ -382,13 +383,10 @@ int paletteToPng(const std::string &in, const std::string &out) {
         formats::IndexedImage image;
         image.width = image.height = kGrid * kSwatch;
         image.palette = tableOf(colours, colours.size());
-        // The squares past a short palette's last colour are blank: one more entry, transparent,
-        // in a colour no six-bit level shows as (their eight-bit forms are never 1). An editor
-        // that saves the swatch as RGB marks transparency by one colour; this one is never a
-        // palette entry's, so no entry's squares turn blank with it.
+        // The squares past a short palette's last colour are blank: one more entry, transparent.
         const auto blank = static_cast<std::uint8_t>(colours.size() % 256);
         if (colours.size() < 256) {
-            image.palette.push_back({1, 1, 1});
+            image.palette.push_back(kTransparentColour);
             image.alpha.assign(colours.size(), 255);
             image.alpha.push_back(0);
         }
@@ -506,6 +504,7 @@ int fontToPng(const std::string &in, const std::string &out, const ConvertOption
                         glyph[static_cast<std::size_t>(y) * font.sizeX + x];
         }
         image.palette = tableOf(colours, 256);
+        image.palette[0] = kTransparentColour;
         image.alpha = {0};
         writeOutput(out, [&] { return formats::writeIndexedPngFile(out, image); });
     });
