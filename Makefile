@@ -35,7 +35,7 @@ FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 PREFIX ?= /usr/local
 
 # `make bench`: the benchmarks in a Release build of their own, without the tests, each
-# figure beside its reference (bench/run.sh). Its last part, picture against sound (bench/av),
+# figure beside its reference (bench/run.sh). Its last benchmark, picture against sound (bench/av),
 # runs when the packages of `make bench-deps` are installed.
 BENCH_BUILD ?= build-bench
 BENCH_PACKAGES := xvfb xdotool ffmpeg pulseaudio pulseaudio-utils stress-ng python3-numpy \

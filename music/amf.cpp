@@ -1,7 +1,7 @@
 // The module file loader: ampLoadAMF, loadAMF and joinTracks2Patterns. The whole file is
-// read into memory first and every part is taken through a bounds-checked cursor, so a file
+// read into memory first and every section is taken through a bounds-checked cursor, so a file
 // that ends early or breaks the format's limits is refused before anything reads past it.
-// ampMapAMF loads the same way and notes in an AMFLAYOUT where each part stood and what was
+// ampMapAMF loads the same way and notes in an AMFLAYOUT where each section stood and what was
 // refused; every reading routine takes that record, null when nobody asked.
 #include "amf.h"
 
@@ -52,7 +52,7 @@ int16_t refuse(AMFLAYOUT *layout, int16_t error, uint8_t refusal, size_t at) {
     return error;
 }
 
-// A part of the file that ends early: the start of the record it ends in.
+// A section of the file that ends early: the start of the record it ends in.
 int16_t endsIn(AMFLAYOUT *layout, size_t recordAt) {
     return refuse(layout, -2, AMFENDS, recordAt);
 }
@@ -120,7 +120,7 @@ int16_t readHeader(Cursor &in, MODULE *module, const Version *&version, AMFLAYOU
     return 0;
 }
 
-// The pattern, instrument and track number tables, and the first part of the module's size.
+// The pattern, instrument and track number tables, and the first term of the module's size.
 int16_t allocateTables(MODULE *module, AMFLAYOUT *layout) {
     module->patterns = static_cast<PATTERN *>(std::calloc(module->patternCount, sizeof(PATTERN)));
     module->instruments =
@@ -279,24 +279,24 @@ int16_t readSamples(Cursor &in, MODULE *module, const SAMPLETABLE &samples, AMFL
     return 0;
 }
 
-// The file's parts in turn; the first that fails gives the result.
+// The file's sections in turn; the first that fails gives the result.
 int16_t readModule(const uint8_t *file, size_t length, MODULE *module, AMFLAYOUT *layout) {
     Cursor in{file, length, 0};
     const Version *version = nullptr;
     SAMPLETABLE samples;
     std::vector<uint16_t> trackBlock;
-    note(layout, &AMFLAYOUT::part, AMFHEADERPART);
+    note(layout, &AMFLAYOUT::section, AMFHEADERSECTION);
     int16_t error = readHeader(in, module, version, layout);
     if (!error) error = allocateTables(module, layout);
-    if (!error) note(layout, &AMFLAYOUT::part, AMFPATTERNPART);
+    if (!error) note(layout, &AMFLAYOUT::section, AMFPATTERNSECTION);
     if (!error) error = readPatterns(in, module, layout);
-    if (!error) note(layout, &AMFLAYOUT::part, AMFINSTRUMENTPART);
+    if (!error) note(layout, &AMFLAYOUT::section, AMFINSTRUMENTSECTION);
     if (!error) error = readInstruments(in, module, instrumentLayout(*version), samples, layout);
-    if (!error) note(layout, &AMFLAYOUT::part, AMFTRACKTABLEPART);
+    if (!error) note(layout, &AMFLAYOUT::section, AMFTRACKTABLESECTION);
     if (!error) error = readTrackTable(in, module, trackBlock, layout);
-    if (!error) note(layout, &AMFLAYOUT::part, AMFBLOCKPART);
+    if (!error) note(layout, &AMFLAYOUT::section, AMFBLOCKSECTION);
     if (!error) error = readTrackBlocks(in, version->trailers, trackBlock, module, layout);
-    if (!error) note(layout, &AMFLAYOUT::part, AMFSAMPLEPART);
+    if (!error) note(layout, &AMFLAYOUT::section, AMFSAMPLESECTION);
     if (!error) error = readSamples(in, module, samples, layout);
     if (error) return error;
     joinTracks2Patterns(module);

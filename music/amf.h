@@ -131,26 +131,26 @@ enum {
     AMFENDS,         // the file ends inside the record at `refusedAt`
 };
 
-// The parts of a module file in the order the loader reads them, for AMFLAYOUT's `part`.
+// The sections of a module file in the order the loader reads them, for AMFLAYOUT's `section`.
 enum {
-    AMFHEADERPART,     // the header
-    AMFPATTERNPART,    // the pattern table
-    AMFINSTRUMENTPART, // the instrument records
-    AMFTRACKTABLEPART, // the track table
-    AMFBLOCKPART,      // the track blocks
-    AMFSAMPLEPART      // the samples
+    AMFHEADERSECTION,     // the header
+    AMFPATTERNSECTION,    // the pattern table
+    AMFINSTRUMENTSECTION, // the instrument records
+    AMFTRACKTABLESECTION, // the track table
+    AMFBLOCKSECTION,      // the track blocks
+    AMFSAMPLESECTION      // the samples
 };
 
-// An offset of AMFLAYOUT for a field the file's version does not have, or a part the loader
+// An offset of AMFLAYOUT for a field the file's version does not have, or a section the loader
 // did not reach.
 constexpr size_t AMFNOWHERE = ~size_t{0};
 
-// Where the parts of a module file stand, as the loader walks them, and where it stopped.
-// The offsets are from the file's start; a part the loader did not reach is AMFNOWHERE.
+// Where the sections of a module file stand, as the loader walks them, and where it stopped.
+// The offsets are from the file's start; a section the loader did not reach is AMFNOWHERE.
 struct AMFLAYOUT {
     int16_t error;    // the load's result, as moduleError: 0, -1, -2 or -3
     uint8_t refusal;  // what was refused: AMFTAKEN, AMFSIGNATURE, ...
-    uint8_t part;     // the part read last: AMFHEADERPART, ...
+    uint8_t section;  // the section read last: AMFHEADERSECTION, ...
     size_t refusedAt; // the field or record refused; for AMFENDS the record the file ends in
     uint8_t version;  // the version byte
     size_t versionAt; // the version byte's offset

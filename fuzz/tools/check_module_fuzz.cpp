@@ -1,5 +1,5 @@
-// Fuzzes the music's part of `ruxtool check` (moduleFault), which follows the module's breaks
-// and jumps through the parts the loader maps (ampMapAMF); the input is the module file.
+// Fuzzes the music's share of `ruxtool check` (moduleFault), which follows the module's breaks
+// and jumps through the sections the loader maps (ampMapAMF); the input is the module file.
 // Promises checked: ampMapAMF loads and refuses as ampLoadAMFMemory does, and every offset of
 // its layout lies inside the file; a file the loader refuses is a fault that says so; a fault
 // that names an offset ("offset N: ") names one inside the file or at its end, and only a
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             "the refusal stands past the end of the file");
     for (std::size_t at : {layout.versionAt, layout.patternsAt, layout.instrumentsAt,
                            layout.trackTableAt, layout.samplesAt})
-        require(at == AMFNOWHERE || at <= size, "a part stands past the end of the file");
+        require(at == AMFNOWHERE || at <= size, "a section stands past the end of the file");
     for (std::size_t b = 1; b < layout.blockAt.size(); ++b)
         require(layout.blockAt[b] <= size, "a track block stands past the end of the file");
     require(!refused || fault, "a module the loader refuses passed the check");

@@ -1,4 +1,4 @@
-// Where the loader says a module file's parts stand (ampMapAMF): on the generated score and
+// Where the loader says a module file's sections stand (ampMapAMF): on the generated score and
 // on the writer's fixtures of every layout, the bytes at each offset are what the loaded
 // module holds; and a refused file is refused as ampLoadAMFMemory refuses it, at the field or
 // record that breaks the rules.
@@ -31,7 +31,7 @@ Mapped map(const Bytes &file) {
     return m;
 }
 
-// Every part of `file`, read at the offsets the layout gives, against the loaded module.
+// Every section of `file`, read at the offsets the layout gives, against the loaded module.
 void expectLayoutHolds(const Bytes &file, const std::string &what) {
     SCOPED_TRACE(what);
     const Mapped mapped = map(file);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                 AMFENDS, [](const AMFLAYOUT &l) { return l.blockAt[2]; }}),
     [](const testing::TestParamInfo<Refusal> &i) { return std::string(i.param.name); });
 
-// Cut anywhere, a file is refused as the loader refuses it, in the part it was cut in.
+// Cut anywhere, a file is refused as the loader refuses it, in the section it was cut in.
 TEST(AmfLayout, EveryCutShowsInThePartItEndsIn) {
     for (uint8_t version : {1, 13}) {
         const Bytes file = amfwrite::encode(basicSong(version));
@@ -197,13 +197,13 @@ TEST(AmfLayout, EveryCutShowsInThePartItEndsIn) {
             EXPECT_EQ(m.layout.error, -2) << int(version) << " at " << n;
             EXPECT_EQ(m.layout.refusal, AMFENDS);
             EXPECT_LE(m.layout.refusedAt, n);
-            const int part = n < l.patternsAt      ? AMFHEADERPART
-                             : n < l.instrumentsAt ? AMFPATTERNPART
-                             : n < l.trackTableAt  ? AMFINSTRUMENTPART
-                             : n < l.blockAt[1]    ? AMFTRACKTABLEPART
-                             : n < l.samplesAt     ? AMFBLOCKPART
-                                                   : AMFSAMPLEPART;
-            EXPECT_EQ(m.layout.part, part) << int(version) << " at " << n;
+            const int section = n < l.patternsAt      ? AMFHEADERSECTION
+                                : n < l.instrumentsAt ? AMFPATTERNSECTION
+                                : n < l.trackTableAt  ? AMFINSTRUMENTSECTION
+                                : n < l.blockAt[1]    ? AMFTRACKTABLESECTION
+                                : n < l.samplesAt     ? AMFBLOCKSECTION
+                                                      : AMFSAMPLESECTION;
+            EXPECT_EQ(m.layout.section, section) << int(version) << " at " << n;
         }
     }
 }

@@ -1,6 +1,6 @@
 // A data folder as the intro will find it: the palette walked as the toolkit's loader walks
 // it, the pictures read by the strict sprite reader, and what is wrong with each of them for
-// the show. The music's part is the module loader's own (ampMapAMF).
+// the show. The music's share is the module loader's own (ampMapAMF).
 #pragma once
 
 #include <formats/sprite.h>
@@ -67,7 +67,7 @@ struct Folder {
 Folder readFolder(const std::filesystem::path &dir);
 
 // What ruxtool check refuses in the palette or a picture ("" when nothing), with the byte
-// offset where it shows; the music's part is ruxtool's own.
+// offset where it shows; the music's share is ruxtool's own.
 std::string fileFault(const Folder &folder, const std::string &file);
 
 // A credit too large for its place: where it shows, what is wrong, and whether it is its

@@ -15,7 +15,7 @@ struct Warning {
     bool missing = false; // the file is not there
     // What is wrong and what the show does about it, worded to follow the file's path:
     // "has no terminating record: its colours are read to its end". For a missing file,
-    // only the second part, after ": ".
+    // only what follows ": ".
     std::string text;
     bool refused = false; // ruxtool check counts it as a fault of the file
 };

@@ -1,4 +1,4 @@
-// The loader tells where each part of the file stands and what it refused (ampMapAMF), and
+// The loader tells where each section of the file stands and what it refused (ampMapAMF), and
 // the order of play is followed from pattern 0 as the intro's player
 // plays it: a pattern ends at its first row with a break or a jump in any channel; the
 // last jump of that row names the next pattern (one past the last counts as 0), the last
@@ -31,18 +31,18 @@ std::string at(std::size_t offset, const std::string &what) {
     return "offset " + std::to_string(offset) + ": " + what;
 }
 
-// The record of `part` that a file can end in.
-std::string recordName(int part) {
-    switch (part) {
-    case AMFHEADERPART:
+// The record of `section` that a file can end in.
+std::string recordName(int section) {
+    switch (section) {
+    case AMFHEADERSECTION:
         return "the header";
-    case AMFPATTERNPART:
+    case AMFPATTERNSECTION:
         return "a pattern table entry";
-    case AMFINSTRUMENTPART:
+    case AMFINSTRUMENTSECTION:
         return "an instrument record";
-    case AMFTRACKTABLEPART:
+    case AMFTRACKTABLESECTION:
         return "a track table entry";
-    case AMFBLOCKPART:
+    case AMFBLOCKSECTION:
         return "a track block";
     }
     return "a sample";
@@ -93,7 +93,7 @@ std::string refusal(std::span<const std::uint8_t> file, const AMFLAYOUT &l) {
         return at(where, "track block " + std::to_string(l.blockAt.size() - 1) +
                              " has more than 21843 entries; " + refused);
     case AMFENDS:
-        return at(file.size(), "the file ends early, in " + recordName(l.part) +
+        return at(file.size(), "the file ends early, in " + recordName(l.section) +
                                    " that starts at offset " + std::to_string(where) + "; " +
                                    refused);
     }

@@ -164,8 +164,8 @@ std::vector<formats::Rgb> medianCut(std::vector<ColourCount> colours, std::size_
                       return key(a.colour) < key(b.colour);
                   });
         // The colour at which more than half the box's pixels would be reached starts the
-        // upper part, moved to the nearest place where the side's level changes, so that
-        // the parts do not overlap; each part keeps at least one colour.
+        // upper box, moved to the nearest place where the side's level changes, so that
+        // the boxes do not overlap; each box keeps at least one colour.
         std::size_t median = box.begin, seen = 0;
         while (median < box.end - 1 && 2 * (seen + colours[median].pixels) <= box.pixels)
             seen += colours[median++].pixels;

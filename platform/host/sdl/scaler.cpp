@@ -76,7 +76,7 @@ int wholeMultiple(int source, int area) {
 }
 
 // Output pixel i's centre lies at (i + 1/2) n / out in the enlarged row of n = in x times
-// pixels; less 1/2, its whole part is the enlarged pixel on the left and its fraction the
+// pixels; less 1/2, its integer portion is the enlarged pixel on the left and its fraction the
 // weight of the one on the right. Worked in integers: (2i + 1) n - out over 2 out.
 std::vector<Tap> linearTaps(int in, int times, int out) {
     const long long n = static_cast<long long>(in) * times, den = 2LL * out;
