@@ -5,6 +5,7 @@
 #include "RUXINTRO.H"
 
 #include <INPUT.H>
+#include <datacheck/folder.h>
 #include <datacheck/warnings.h>
 #include <host/sdl/sdl_host.h>
 
@@ -17,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Every file the intro reads.
-const char *const kDataFiles[] = {"intro2.pal", "sky.spr",     "iwater.spr",  "prod.spr",
-                                  "gameby.spr", "artby.spr",   "musicby.spr", "harto.spr",
-                                  "vorlan.spr", "ruxintro.amf"};
 
 const char kHelp[] =
     "ruxintro: the animated title intro of RUXINTRO, in a window, with its music.\n"
@@ -53,14 +49,9 @@ const char kHelp[] =
 // the current one when the current folder holds none of the intro's files and that folder
 // exists. A program in the build tree has no such folder beside it and keeps its folder.
 void UseInstalledData() {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    for (const char *f : kDataFiles)
-        if (fs::exists(f, ec)) return;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return;
-    const fs::path installed = program.parent_path() / RUX_INSTALLED_DATA;
-    if (fs::is_directory(installed, ec)) fs::current_path(installed, ec);
+    if (const auto installed = datacheck::installedData(".", RUX_INSTALLED_DATA))
+        std::filesystem::current_path(*installed, ec);
 }
 
 // Tells on standard error, one line each, what is wrong with the data files in the current

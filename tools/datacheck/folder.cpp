@@ -173,7 +173,19 @@ Folder readFolder(const fs::path &dir) {
         if (file != kPalette && file != kMusic)
             f.pictures.push_back({file, readPicture(dir / file)});
     f.hasMusic = fs::exists(dir / kMusic);
+    if (f.hasMusic) f.music = formats::readFile((dir / kMusic).string());
     return f;
+}
+
+std::optional<fs::path> installedData(const fs::path &dir, const std::string &relative) {
+    std::error_code ec;
+    for (const std::string &f : dataFiles())
+        if (fs::exists(dir / f, ec)) return std::nullopt;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    const fs::path installed = program.parent_path() / relative;
+    if (!fs::is_directory(installed, ec)) return std::nullopt;
+    return installed.lexically_normal();
 }
 
 std::string fileFault(const Folder &folder, const std::string &file) {

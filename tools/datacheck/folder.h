@@ -58,6 +58,7 @@ struct Folder {
     Palette palette;
     std::vector<std::pair<std::string, Picture>> pictures; // sky, water, then the credits
     bool hasMusic = false;
+    std::optional<std::vector<std::uint8_t>> music; // its bytes, when it could be read
 
     const Picture &picture(const std::string &file) const;
     // True when every picture is there and the strict reader takes it.
@@ -65,6 +66,12 @@ struct Folder {
 };
 
 Folder readFolder(const std::filesystem::path &dir);
+
+// The data installed with the running program, in `relative` to the program's own folder,
+// when `dir` holds none of the intro's files and that folder exists; nothing otherwise. A
+// program in the build tree has no such folder beside it.
+std::optional<std::filesystem::path> installedData(const std::filesystem::path &dir,
+                                                   const std::string &relative);
 
 // What ruxtool check refuses in the palette or a picture ("" when nothing), with the byte
 // offset where it shows; the music's share is ruxtool's own.

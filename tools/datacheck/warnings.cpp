@@ -101,7 +101,7 @@ void musicWarnings(const Folder &f, std::vector<Warning> &out) {
         out.push_back({kMusic, true, kSilent, true});
         return;
     }
-    const auto bytes = formats::readFile((f.dir / kMusic).string());
+    const auto &bytes = f.music;
     MODULE *m = bytes ? ampLoadAMFMemory(bytes->data(), bytes->size(), 0) : nullptr;
     if (!m)
         out.push_back({kMusic, false,

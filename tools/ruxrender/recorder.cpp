@@ -220,7 +220,7 @@ void Recorder::closeAll() {
 // Gives the whole files their own names. A WAV whose sound never started is not made.
 void Recorder::keepAll() {
     if (!wavStarted_) wav_.drop();
-    for (OutputFile *f : {&trace_, &soundLog_, &wav_, &video_}) {
+    for (OutputFile *f : files()) {
         if (stop_ || !f->wanted() || (f == &wav_ && !wavStarted_)) continue;
         if (const int e = f->keep()) fileFault(f->path(), e);
     }
@@ -236,7 +236,7 @@ void Recorder::abandonAll() {
     }
     if (wavWriter_.isOpen()) wavWriter_.finish();
     if (videoWriter_) videoWriter_->abandon(0);
-    for (OutputFile *f : {&trace_, &soundLog_, &wav_, &video_}) f->drop();
+    for (OutputFile *f : files()) f->drop();
     std::error_code ec;
     for (const auto &[dir, top] : madeFolders_)
         for (fs::path p = dir; fs::remove(p, ec) && p != top; p = p.parent_path()) {
@@ -246,7 +246,7 @@ void Recorder::abandonAll() {
 std::string Recorder::stopLine() const {
     std::string line = stop_->what + "; stopped after " + counted(last_.frame, "frame");
     std::vector<std::string> removed, unfinished;
-    for (const OutputFile *f : {&trace_, &soundLog_, &wav_, &video_})
+    for (const OutputFile *f : files())
         if (f->wanted() && !f->kept()) (f->direct() ? unfinished : removed).push_back(f->path());
     if (!removed.empty()) line += "; left unfinished and removed: " + joined(removed);
     if (!unfinished.empty()) line += "; left unfinished: " + joined(unfinished);
@@ -264,7 +264,7 @@ std::vector<std::string> Recorder::frameFiles() const {
 
 std::vector<std::string> Recorder::writtenFiles() const {
     std::vector<std::string> out = frameFiles();
-    for (const OutputFile *f : {&trace_, &soundLog_, &wav_, &video_})
+    for (const OutputFile *f : files())
         if (f->kept()) out.push_back(f->path());
     return out;
 }

@@ -13,6 +13,7 @@
 #include <host/headless.h>
 #include <modex/modex_state.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +84,11 @@ class Recorder {
 
     Recording what_;
     OutputFile trace_, soundLog_, wav_, video_;
+    // The four files, for what is done to each alike.
+    std::array<OutputFile *, 4> files() { return {&trace_, &soundLog_, &wav_, &video_}; }
+    std::array<const OutputFile *, 4> files() const {
+        return {&trace_, &soundLog_, &wav_, &video_};
+    }
     std::FILE *traceFile_ = nullptr, *soundLogFile_ = nullptr;
     formats::WavFileWriter wavWriter_;
     bool wavStarted_ = false;

@@ -11,6 +11,8 @@
 #include <RUXINTRO.H>
 #include <args/args.h>
 #include <args/files.h>
+#include <datacheck/folder.h>
+#include <datacheck/warnings.h>
 #include <dos/dos.h>
 #include <host/headless.h>
 #include <modex/modex_state.h>
@@ -176,24 +178,14 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
     return std::nullopt;
 }
 
-// Every file the intro reads.
-const char *const kDataFiles[] = {"intro2.pal", "sky.spr",     "iwater.spr",  "prod.spr",
-                                  "gameby.spr", "artby.spr",   "musicby.spr", "harto.spr",
-                                  "vorlan.spr", "ruxintro.amf"};
-
 // The folder of data files: --data, or the current folder. An installed ruxrender started
 // without --data from a folder that holds none of the intro's files uses the data installed
 // with it (RUX_INSTALLED_DATA, relative to the program's own folder), as ruxintro does; a
 // ruxrender in the build tree has no such folder beside it.
 std::string dataFolder(const Options &o) {
     if (o.dataGiven) return o.data;
-    std::error_code ec;
-    for (const char *f : kDataFiles)
-        if (fs::exists(f, ec)) return o.data;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return o.data;
-    const fs::path installed = program.parent_path() / RUX_INSTALLED_DATA;
-    return fs::is_directory(installed, ec) ? installed.lexically_normal().string() : o.data;
+    const auto installed = datacheck::installedData(o.data, RUX_INSTALLED_DATA);
+    return installed ? installed->string() : o.data;
 }
 
 // What the run records, its paths named from where ruxrender was started, before it enters
@@ -258,7 +250,7 @@ int main(int argc, char **argv) {
     }
     if (!recorder().open(recording)) return 2;
     std::atexit(finishAtExit);
-    for (const std::string &w : ruxrender::dataWarnings(fs::current_path().string()))
+    for (const std::string &w : datacheck::programLines(fs::current_path().string()))
         std::fprintf(stderr, "ruxrender: %s\n", w.c_str());
 
     auto machine = std::make_unique<host::HeadlessHost>();

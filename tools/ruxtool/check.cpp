@@ -11,8 +11,6 @@
 #include <datacheck/leftovers.h>
 #include <datacheck/warnings.h>
 
-#include <formats/file.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,12 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string musicFault(const fs::path &path) {
-    if (!fs::exists(path))
-        return "missing, so the show runs without music and never ends by itself";
-    const auto bytes = formats::readFile(path.string());
-    if (!bytes) return "cannot be read";
-    return moduleFault(*bytes).value_or("");
+std::string musicFault(const datacheck::Folder &folder) {
+    if (!folder.hasMusic) return "missing, so the show runs without music and never ends by itself";
+    if (!folder.music) return "cannot be read";
+    return moduleFault(*folder.music).value_or("");
 }
 
 // The credits that leave pixels on screen, each told as its fault; nothing is told, and a
@@ -66,8 +62,8 @@ int check(const std::string &dir) {
     const datacheck::Folder folder = datacheck::readFolder(dir);
     std::map<std::string, std::string> faults;
     for (const std::string &file : datacheck::dataFiles())
-        faults[file] = file == datacheck::kMusic ? musicFault(folder.dir / file)
-                                                 : datacheck::fileFault(folder, file);
+        faults[file] =
+            file == datacheck::kMusic ? musicFault(folder) : datacheck::fileFault(folder, file);
     // Without a show that ends by itself, or with a picture the intro cannot load, there is
     // no show to compare.
     if (folder.allPicturesRead() && faults[datacheck::kMusic].empty()) addLeftovers(folder, faults);

@@ -120,7 +120,7 @@ formats::PngPicture pngFile(const std::string &path,
     return strictly(path, formats::readPngPicture(file));
 }
 
-formats::PngPicture indexedPng(const formats::PngPicture &png, const std::string &path) {
+formats::PngPicture indexedPng(formats::PngPicture png, const std::string &path) {
     if (!png.indexed) fail(path, "not an indexed PNG (one with a colour table)");
     return png;
 }
