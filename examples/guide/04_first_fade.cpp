@@ -18,11 +18,9 @@ int main(int argc, char **argv) {
                                          ".png",
                                      r);
     });
-    //! [fade_in]
     SET_VGA_MODEX(0, 320, 200, 4); // page 0 is active and shown
     SET_DISPLAY_PAGE(1);           // show the blank page 1 instead, before anything is drawn
     LoadSCR((std::string(RUXINTRO_DATA) + "/demo.scr").c_str(), 0); // colours and picture
     Fade(2); // in from black: page 0 goes up after the first of the 64 steps
-    //! [fade_in]
     return guide::pause("04_faded_in") ? 0 : 1;
 }

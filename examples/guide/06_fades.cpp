@@ -19,12 +19,9 @@ int main(int argc, char **argv) {
     SET_VGA_MODEX(0, 320, 200, 4);
     SET_DISPLAY_PAGE(1);
     LoadSCR((std::string(RUXINTRO_DATA) + "/demo.scr").c_str(), 0);
-    //! [keep]
     short colours[768]; // the picture's palette, for FadeTo
     for (int c = 0; c < 256; ++c)
         GET_DAC_REGISTER(c, &colours[c * 3], &colours[c * 3 + 1], &colours[c * 3 + 2]);
-    //! [keep]
-    //! [fades]
     Fade(3); // in from white to the palette set; shows the drawn page after the first step
     if (!guide::pause("06_fade3_in")) return 1;
     Fade(0); // out to black
@@ -32,6 +29,5 @@ int main(int argc, char **argv) {
     FadeTo(colours); // from the palette as it is to `colours`, the same page shown
     if (!guide::pause("06_fadeto_back")) return 1;
     Fade(1); // out to white
-    //! [fades]
     return guide::pause("06_fade1_white") ? 0 : 1;
 }

@@ -15,7 +15,6 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string dir = argv[1]; // a folder that exists
-    //! [observer]
     bool written = true;
     modex::addRetraceObserver([&](const modex::Retrace &r) { // at each retrace waited for
         if (r.frame % 16 == 0)
@@ -23,16 +22,13 @@ int main(int argc, char **argv) {
                           dir + "/07_retrace_" + std::to_string(r.frame) + ".png", r) &&
                       written;
     });
-    //! [observer]
     SET_VGA_MODEX(0, 320, 200, 4);
     SET_DISPLAY_PAGE(1);
     for (int c = 0; c < 64; ++c) FILL_BLOCK(c * 5, 0, c * 5 + 4, 199, c); // entries 0-63
     InitPal(1);
     Send();           // page 0 shown: retrace 1
     Cycle(0, 63, 63); // retraces 2 to 64
-    //! [shown]
     written = formats::writeShownPng(dir + "/07_shown.png") && written; // the screen now
-    //! [shown]
     if (!written) std::fprintf(stderr, "07_frames: a PNG could not be written\n");
     return written ? 0 : 1;
 }

@@ -18,7 +18,6 @@ namespace guide {
 // The folder of `--headless DIR`; empty in a window.
 inline std::string pngDir;
 
-//! [start]
 // Opens the window, or with `--headless DIR` installs no host: the program then runs on the
 // headless one, a virtual clock with no window, and its pictures go into DIR.
 inline bool start(int argc, char **argv) {
@@ -37,9 +36,7 @@ inline bool start(int argc, char **argv) {
     host::install(std::move(window));
     return true;
 }
-//! [start]
 
-//! [snapshot]
 // Headless: writes what the screen shows now into DIR/NAME.png. In a window: nothing.
 inline bool snapshot(const std::string &name) {
     if (pngDir.empty()) return true;
@@ -48,7 +45,6 @@ inline bool snapshot(const std::string &name) {
     std::fprintf(stderr, "cannot write %s\n", file.c_str());
     return false;
 }
-//! [snapshot]
 
 // Headless: the snapshot. In a window: waits, a retrace at a time, until a key is pressed.
 inline bool pause(const std::string &name) {
