@@ -17,11 +17,11 @@ int main(int argc, char **argv) {
     SpriteType ball{}; // four frames of 24 x 24 pixels, colour 0 transparent
     LoadSPR((std::string(RUXINTRO_DATA) + "/demo.spr").c_str(), 4, 0, &ball);
 
-    SET_ACTIVE_PAGE(3);              // page 3 is the background that CopyBG copies
-    FILL_BLOCK(0, 0, 319, 199, 36);  // grey
+    SET_ACTIVE_PAGE(3);               // page 3 is the background that CopyBG copies
+    FILL_BLOCK(0, 0, 319, 199, 36);   // grey
     FILL_BLOCK(0, 120, 319, 199, 70); // a dark red floor
-    SET_ACTIVE_PAGE(0);              // page 0 drawn ...
-    SET_DISPLAY_PAGE(1);             // ... while page 1 is shown, as Send expects
+    SET_ACTIVE_PAGE(0);               // page 0 drawn ...
+    SET_DISPLAY_PAGE(1);              // ... while page 1 is shown, as Send expects
 
     ball.Y = 96;
     for (int frame = 0; frame < 60; ++frame) {

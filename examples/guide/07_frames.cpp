@@ -17,10 +17,8 @@ int main(int argc, char **argv) {
     const std::string dir = argv[1]; // a folder that exists
     bool written = true;
     modex::addRetraceObserver([&](const modex::Retrace &r) { // at each retrace waited for
-        if (r.frame % 16 == 0)
-            written = formats::writeRetracePng(
-                          dir + "/07_retrace_" + std::to_string(r.frame) + ".png", r) &&
-                      written;
+        const std::string file = dir + "/07_retrace_" + std::to_string(r.frame) + ".png";
+        if (r.frame % 16 == 0 && !formats::writeRetracePng(file, r)) written = false;
     });
     SET_VGA_MODEX(0, 320, 200, 4);
     SET_DISPLAY_PAGE(1);
@@ -28,7 +26,8 @@ int main(int argc, char **argv) {
     InitPal(1);
     Send();           // page 0 shown: retrace 1
     Cycle(0, 63, 63); // retraces 2 to 64
-    written = formats::writeShownPng(dir + "/07_shown.png") && written; // the screen now
+    // The screen now, after the last step of the cycle.
+    if (!formats::writeShownPng(dir + "/07_shown.png")) written = false;
     if (!written) std::fprintf(stderr, "07_frames: a PNG could not be written\n");
     return written ? 0 : 1;
 }

@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(argv[2], ec);
     } else {
         std::string reason;
-        auto window = host::sdl::open(reason);
+        auto window = host::sdl::open(reason); // null without a display, with the reason
         if (!window) {
             std::fprintf(stderr, "bounce: %s\n", reason.c_str());
             return 1;

@@ -179,14 +179,16 @@ void Text(const Pngs &pngs) {
     // Each line's inked columns: from x on (0), centred on x (1), ending left of x (2).
     struct Line {
         int y, left, right;
-    } lines[] = {{40, 8, 8 + 13 * 8}, {90, 160 - 14 * 8 / 2, 160 + 14 * 8 / 2}, {140, 312 - 13 * 8, 312}};
+    } lines[] = {
+        {40, 8, 8 + 13 * 8}, {90, 160 - 14 * 8 / 2, 160 + 14 * 8 / 2}, {140, 312 - 13 * 8, 312}};
     for (const Line &l : lines) {
         int minX = 320, maxX = -1, ink = 0;
         for (int y = l.y; y < l.y + 15; ++y)
             for (int x = 0; x < 320; ++x)
                 if (p.at(x, y) != 0) {
                     minX = std::min(minX, x), maxX = std::max(maxX, x), ++ink;
-                    EXPECT_TRUE(inks.count(p.at(x, y))) << x << "," << y << " not in the font's colours";
+                    EXPECT_TRUE(inks.count(p.at(x, y)))
+                        << x << "," << y << " not in the font's colours";
                 }
         EXPECT_GT(ink, 100) << "line at " << l.y;
         EXPECT_GE(minX, l.left) << "line at " << l.y;
@@ -227,8 +229,11 @@ void Frames(const Pngs &pngs) {
     const struct {
         const char *name;
         int steps;
-    } shots[] = {{"07_retrace_16", 14}, {"07_retrace_32", 30}, {"07_retrace_48", 46},
-                 {"07_retrace_64", 62}, {"07_shown", 63}};
+    } shots[] = {{"07_retrace_16", 14},
+                 {"07_retrace_32", 30},
+                 {"07_retrace_48", 46},
+                 {"07_retrace_64", 62},
+                 {"07_shown", 63}};
     for (const auto &s : shots) {
         const RgbImage &p = Png(pngs, s.name);
         if (p.rgb.empty()) continue;
@@ -257,10 +262,10 @@ void PrintTo(const Case &c, std::ostream *os) {
 }
 
 const Case kCases[] = {
-    {"guide/01_window", false, Window},     {"guide/02_palette", false, Palette},
-    {"guide/03_sprite", false, Sprite},     {"guide/04_first_fade", false, FirstFade},
-    {"guide/05_text", false, Text},         {"guide/06_fades", false, Fades},
-    {"guide/07_frames", true, Frames},      {"standalone/bounce", false, Bounce},
+    {"guide/01_window", false, Window}, {"guide/02_palette", false, Palette},
+    {"guide/03_sprite", false, Sprite}, {"guide/04_first_fade", false, FirstFade},
+    {"guide/05_text", false, Text},     {"guide/06_fades", false, Fades},
+    {"guide/07_frames", true, Frames},  {"standalone/bounce", false, Bounce},
 };
 
 class Example : public testing::TestWithParam<Case> {};
@@ -285,9 +290,21 @@ TEST_P(Example, RunsHeadlessIntoThePngsOfItsStep) {
     c.check(pngs);
 }
 
+// A PNG that cannot be written is told: writeShownPng and writeRetracePng return false.
+TEST(FramesOut, AFolderThatIsNotThereFailsTheRun) {
+    const fs::path dir = testsupport::scratchDir() / "missing";
+    const auto run =
+        testsupport::runProgram(std::string(RUX_EXAMPLES_DIR) + "/guide/07_frames", {dir.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "07_frames: a PNG could not be written\n");
+    EXPECT_FALSE(fs::exists(dir));
+}
+
 std::string Name(const testing::TestParamInfo<Case> &info) {
     std::string n = fs::path(info.param.program).filename().string();
-    std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    std::replace_if(
+        n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
+        '_');
     return "p" + n;
 }
 

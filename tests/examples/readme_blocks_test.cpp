@@ -79,7 +79,8 @@ TEST(Readme, EveryCodeBlockStandsInAFileUnderExamples) {
     EXPECT_GE(blocks.size(), 5u);
 
     std::vector<Lines> files;
-    for (const auto &entry : fs::recursive_directory_iterator(fs::path(RUX_SOURCE_DIR) / "examples"))
+    for (const auto &entry :
+         fs::recursive_directory_iterator(fs::path(RUX_SOURCE_DIR) / "examples"))
         if (entry.is_regular_file()) files.push_back(ReadLines(entry.path()));
     for (const Block &b : blocks) {
         bool found = false;
@@ -87,7 +88,8 @@ TEST(Readme, EveryCodeBlockStandsInAFileUnderExamples) {
         std::ostringstream text;
         for (const std::string &l : b.lines) text << l << "\n";
         EXPECT_TRUE(found) << "README.md:" << b.line << ": this block stands in no file under "
-                           << "examples/:\n" << text.str();
+                           << "examples/:\n"
+                           << text.str();
     }
 }
 
