@@ -4,10 +4,12 @@
 #ifndef NEWTOOLS_COLORMP_H
 #define NEWTOOLS_COLORMP_H
 
-// Sets palette entry c (8 bits) to the levels r, g, b at once, without a retrace wait.
+// Sets palette entry c (8 bits) to the levels r, g, b (0-63; higher ones keep their low six
+// bits) at once, without a retrace wait: what is shown in entry c changes with it.
 void SetColor(unsigned char c, unsigned char r, unsigned char g, unsigned char b);
 // Sets entries 0, 1, 2, ... from a palette file: three-byte records ended by the first
-// record that holds a 255 (a record whose red is 255 sets nothing).
+// record that holds a 255 (a record whose red is 255 sets nothing). A file that cannot be
+// opened sets nothing.
 void LoadPal(const char *FileName);
 
 // Sets entry c black at once.
@@ -23,9 +25,13 @@ void Cycle(int StartColor, int EndColor, int Steps);
 // Fades all 256 entries in 64 steps, one retrace each: 0 out to black, 1 out to white, 2 in
 // from black, 3 in from white (2 and 3 end at the palette found, and show the drawn page
 // with Send after the first step). Any other ToWhere changes nothing.
+// So before Fade(2) or Fade(3) the picture is on the active page, its colours are set, and
+// the page shown is one that may show them: a blank one in colour 0 (otherwise the picture
+// shown stands in its full colours at the first retrace). About 0.91 s at 70 Hz.
 void Fade(int ToWhere);
 // Moves all 256 entries one level a step toward dest (768 levels, entry 0 red first) in
-// 64 steps, one retrace each; dest is only read.
+// 64 steps, one retrace each; dest is only read. No page changes: it fades the page shown
+// back in after Fade(0) or Fade(1), from a copy of the palette kept with GET_DAC_REGISTER.
 void FadeTo(const short *dest);
 
 #endif

@@ -1,25 +1,23 @@
 // bounce: a ball bouncing over rings of cycling colours under a line of text in a bitmap
 // font, in a window until a key is pressed. `bounce --headless DIR` runs without a window
 // and writes four PNGs of the screen into DIR. The ball and the font are the toolkit demo's
-// files in the installed data folder, RUXINTRO_DATA.
+// files in the installed data folder, RUXINTRO_DATA. C++17, like a user's program may be.
 #include <ACTOR.H>
 #include <COLORMP.H>
 #include <INPUT.H>
 #include <MUNDANE.H>
 #include <SCREEN.H>
 
-#include <formats/png.h>
+#include <formats/frames.h>
 #include <host/host.h>
 #include <host/sdl/sdl_host.h>
 #include <modex/modex.h>
-#include <modex/modex_state.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -59,10 +57,8 @@ void drawBackground(const unsigned char *font) {
 
 // The screen as shown, through the palette, into DIR/bounce_N.png.
 bool savePng(const std::string &dir, int n) {
-    std::vector<std::uint8_t> rgb(modex::kPageSize * 3);
-    modex::toRgb(modex::page(modex::displayPage()), modex::dac(), rgb.data());
     const std::string file = dir + "/bounce_" + std::to_string(n) + ".png";
-    if (formats::writePngFile(file, modex::kWidth, modex::kHeight, rgb.data())) return true;
+    if (formats::writeShownPng(file)) return true;
     std::fprintf(stderr, "bounce: cannot write %s\n", file.c_str());
     return false;
 }
@@ -80,7 +76,7 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(argv[2], ec);
     } else {
         std::string reason;
-        auto window = host::sdl::open(reason);
+        auto window = host::sdl::open(reason); // null without a display, with the reason
         if (!window) {
             std::fprintf(stderr, "bounce: %s\n", reason.c_str());
             return 1;

@@ -1,15 +1,14 @@
 // The tour's pacing. Keys come through the toolkit's GetKey, as a program of the toolkit
-// reads them; the PNGs are the display page through the DAC, as the screen shows it.
+// reads them; the PNGs are the display page through the DAC, as the screen shows it
+// (formats::writeShownPng).
 #include "tour.h"
 
 #include <INPUT.H>
 
-#include <formats/png.h>
+#include <formats/frames.h>
 #include <modex/modex.h>
-#include <modex/modex_state.h>
 
 #include <cstdio>
-#include <vector>
 
 namespace demo {
 namespace {
@@ -30,9 +29,7 @@ bool Tour::done(const char *name) {
     if (headless()) {
         char file[64];
         std::snprintf(file, sizeof file, "/%02d_%s.png", scene_, name);
-        std::vector<std::uint8_t> rgb(modex::kPageSize * 3);
-        modex::toRgb(modex::page(modex::displayPage()), modex::dac(), rgb.data());
-        if (!formats::writePngFile(pngDir_ + file, modex::kWidth, modex::kHeight, rgb.data())) {
+        if (!formats::writeShownPng(pngDir_ + file)) {
             failure_ = "cannot write " + pngDir_ + file;
             return false;
         }

@@ -113,7 +113,8 @@ class Host {
 };
 
 // Installs `h` as the machine for the rest of the program, replacing (and destroying) the
-// one before it. Done once at start; tests install a fresh one for each case.
+// one before it; the layer owns it from then on. Done once at start, before SET_VGA_MODEX;
+// tests install a fresh one for each case.
 void install(std::unique_ptr<Host> h);
 // The installed host; the headless one when none has been installed.
 Host &current();

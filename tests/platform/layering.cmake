@@ -6,6 +6,9 @@
 #   the web host includes emscripten's headers. The browser's song engine alone reaches into
 #   the web host, through its worklet bridge. The host knows frames, samples and time: no
 #   word of songs or their patterns in platform/host/.
+#   The file formats stand on none of it, but for the PNG target's frames out of a program
+#   (formats/frames.*), which read the Mode X layer's pictures: rux_png stands above rux_modex,
+#   and nothing below the programs links rux_png.
 set(bad "")
 
 # Our platform headers are included by module path; their bare names never appear.
@@ -28,7 +31,8 @@ set(allowed_platform_host_sdl "^host/")
 set(allowed_platform_host_web "^host/")
 set(allowed_toolkit "^(modex/modex\\.h|dos/dos\\.h)")
 
-file(GLOB_RECURSE sources ${ROOT}/platform/* ${ROOT}/intro/* ${ROOT}/NEWTOOLS/* ${ROOT}/music/*)
+file(GLOB_RECURSE sources ${ROOT}/platform/* ${ROOT}/intro/* ${ROOT}/NEWTOOLS/* ${ROOT}/music/*
+  ${ROOT}/formats/*)
 foreach(f ${sources})
   if(NOT f MATCHES "\\.(c|cc|cpp|CPP|h|hpp|H)$")
     continue()
@@ -74,6 +78,10 @@ foreach(f ${sources})
       set(rule "^(modex/modex\\.h|dos/dos\\.h|sound/)")
     elseif(rel MATCHES "^music/")
       set(rule "^$") # the module file stands on nothing of the platform
+    elseif(rel MATCHES "^formats/frames\\.(h|cpp)$")
+      set(rule "^modex/modex_state\\.h$")
+    elseif(rel MATCHES "^formats/")
+      set(rule "^$")
     endif()
     if(NOT inc MATCHES "${rule}")
       list(APPEND bad "${rel}: may not include <${inc}>")
@@ -106,6 +114,8 @@ set(allowed_rux_dos "^rux_host$")
 set(allowed_rux_sound "^(rux_host|rux_music|PkgConfig::OPENMPT|rux_host_web)$")
 set(allowed_newtools "^(rux_modex|rux_dos)$")
 set(allowed_rux_music "^(rux_formats)$")
+set(allowed_rux_formats "^$")
+set(allowed_rux_png "^(rux_formats|rux_modex|PkgConfig::PNG)$")
 set(allowed_ruxintro_core "^(newtools|rux_music|rux_modex|rux_dos|rux_sound)$")
 file(STRINGS ${EDGES} edges)
 foreach(line ${edges})

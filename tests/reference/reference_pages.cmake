@@ -1,5 +1,6 @@
 # Makes the reference pages from DOXYFILE into WORK with DOXYGEN, then checks that doxygen
-# said nothing and that every module's page quotes a comment of a declaration of its own.
+# said nothing, that every module's page quotes a comment of a declaration of its own, and
+# that the guide, the tools' and the intro's pages hold their words, the guide its programs.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/Doxyfile "@INCLUDE = ${DOXYFILE}\nOUTPUT_DIRECTORY = ${WORK}\n")
@@ -29,7 +30,15 @@ set(expected
   "group__window|Opens the window"
   "group__formats|The sprite file's first twelve bytes"
   "group__formats|<td class=\"markdownTableBodyLeft\"><code>PELANDRY</code> in ASCII"
-  "group__formats|Writes a width x height RGB picture")
+  "group__formats|Writes a width x height RGB picture"
+  "group__frames|Writes what the screen shows now, the shown page"
+  "group__toolkit__input|The caller owns the buffer (new[]): delete[] it"
+  "guide|Showing page 1, blank, first"
+  "guide|// show the blank page 1 instead, before anything is drawn"
+  "guide|// 2: the text ends just left of x"
+  "guide|in from white"
+  "tools|No output is ever left looking complete when it is not"
+  "running|Alt+Enter switches between the window and desktop fullscreen")
 set(bad "")
 foreach(entry ${expected})
   string(FIND "${entry}" "|" bar)

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Installing: the Debian package of the intro, the tools and the toolkit, or the toolkit
+# built here into a prefix. From the top of the source tree.
+set -e
+
+# The Debian package (make package writes it under build/).
+make package
+sudo apt install ./ruxintro_0.2.0_amd64.deb
+
+# Or from this tree: the libraries, headers, CMake package, pkg-config files, tools and data.
+make install                        # into /usr/local, as root
+make install PREFIX=$HOME/.local    # or: cmake --install build --prefix $HOME/.local

@@ -1,0 +1,7 @@
+#!/bin/sh
+# The web build, from the top of the source tree, and a local server for its site.
+set -e
+
+make web        # installs em++, node and npm if missing, writes build-web/site
+make web-test   # plays the site in headless Chromium and checks it stage by stage
+cd build-web/site && python3 -m http.server 8000   # then http://127.0.0.1:8000/
