@@ -282,7 +282,8 @@ class InstalledToolkit : public testing::Test {
                          << "installed headers were not compiled with it";
         int compiled = 0;
         const std::string failures = HeaderFailures(compiler, compiled);
-        EXPECT_EQ(failures, "") << "the installed headers that do not compile on their own";
+        if (!failures.empty())
+            ADD_FAILURE() << "Installed headers that do not compile:\n" << failures;
         EXPECT_GT(headerCount, 20);
         EXPECT_EQ(compiled, (headerCount + 1) * static_cast<int>(kStandards.size()));
     }
@@ -358,15 +359,13 @@ TEST_F(InstalledToolkit, CMakePackageAsksForCxx17AndKeepsTheWindowApart) {
     };
     const std::string targets = text("RuxIntroTargets.cmake");
     const std::string window = text("RuxIntroWindowTargets.cmake");
-    EXPECT_NE(targets.find("INTERFACE_COMPILE_FEATURES \"cxx_std_17\""), std::string::npos)
-        << targets;
+    EXPECT_NE(targets.find("INTERFACE_COMPILE_FEATURES \"cxx_std_17\""), std::string::npos);
     for (const std::string &t : {targets, window})
         for (const char *newer : {"cxx_std_20", "cxx_std_23", "cxx_std_26"})
             EXPECT_EQ(t.find(newer), std::string::npos) << newer;
     EXPECT_EQ(targets.find("RuxIntro::window"), std::string::npos);
     EXPECT_EQ(targets.find("SDL2"), std::string::npos);
-    EXPECT_NE(window.find("add_library(RuxIntro::window STATIC IMPORTED)"), std::string::npos)
-        << window;
+    EXPECT_NE(window.find("add_library(RuxIntro::window STATIC IMPORTED)"), std::string::npos);
 }
 
 // A C++17 program that asks for RuxIntro 0.2 with COMPONENTS newtools builds, links and runs
