@@ -91,6 +91,10 @@ template <class T> class View {
 // Bytes, as the readers take a file's and the writers the samples or the file they write.
 using Bytes = View<std::uint8_t>;
 
+// Passed as a pointer and a count, the same in C++17 and C++20.
+static_assert(sizeof(Bytes) == sizeof(const void *) + sizeof(std::size_t) &&
+              std::is_trivially_copyable_v<Bytes>);
+
 } // namespace formats
 
 #if __cplusplus >= 202002L

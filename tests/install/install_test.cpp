@@ -28,7 +28,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,6 +42,8 @@ const std::vector<std::string> kStandards = {"-std=c++17", "-std=c++20"};
 constexpr int kPngs = 4;
 // What stands for all the headers in one program among the compiles of single headers.
 const std::string kAllHeaders = "all the headers together";
+// What stands for view_check.cpp, formats::View's promises, among them.
+const std::string kViewCheck = "tests/install/view_check.cpp";
 
 std::string Report(const ProcessResult &r) {
     return "status " + std::to_string(r.status) + "\n" + r.out + r.err;
@@ -111,8 +112,8 @@ std::vector<std::pair<int, int>> FindSprite(const RgbImage &png, const formats::
     return found;
 }
 
-// One syntax check of an installed header (or all of them, kAllHeaders) with one compiler in
-// one standard.
+// One syntax check of an installed header (or all of them, kAllHeaders, or the view's
+// promises, kViewCheck) with one compiler in one standard.
 struct HeaderCompile {
     std::string header;   // its path under include/ruxintro
     std::string compiler; // "gcc" or "clang"
@@ -132,17 +133,23 @@ void RunSideBySide(std::vector<std::function<void()>> jobs) {
     for (auto &r : running) r.get();
 }
 
-// What the CMake consumer in tests/install/consumer gets from a configure with SDL2 out of
-// reach, asked for `components` of `version`, into `build`.
-ProcessResult ConfigureConsumer(const fs::path &prefix, const fs::path &build,
-                                const std::string &version, const std::string &components) {
+// How the CMake consumer in tests/install/consumer asks for the package.
+struct Ask {
+    std::string version;    // RUX_ASK_VERSION
+    std::string components; // RUX_ASK_COMPONENTS
+    bool sdl2 = false;      // SDL2 in reach; out of it, CMAKE_DISABLE_FIND_PACKAGE_SDL2
+};
+
+// What a configure of the consumer, asking as `ask` says, into `build` gives.
+ProcessResult ConfigureConsumer(const fs::path &prefix, const fs::path &build, const Ask &ask) {
     std::string flags;
     for (const std::string &w : kWarnings) flags += w + " ";
     return runProgram(RUX_CMAKE,
                       {"-S", RUX_CONSUMER_DIR, "-B", build.string(), "-G", RUX_GENERATOR,
                        "-DCMAKE_CXX_COMPILER=" RUX_CXX, "-DCMAKE_PREFIX_PATH=" + prefix.string(),
-                       "-DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON", "-DRUX_ASK_VERSION=" + version,
-                       "-DRUX_ASK_COMPONENTS=" + components, "-DCMAKE_CXX_FLAGS=" + flags});
+                       "-DCMAKE_DISABLE_FIND_PACKAGE_SDL2=" + std::string(ask.sdl2 ? "OFF" : "ON"),
+                       "-DRUX_ASK_VERSION=" + ask.version, "-DRUX_ASK_COMPONENTS=" + ask.components,
+                       "-DCMAKE_CXX_FLAGS=" + flags});
 }
 
 class InstalledToolkit : public testing::Test {
@@ -158,16 +165,16 @@ class InstalledToolkit : public testing::Test {
 
         std::vector<std::function<void()>> jobs = {BuildExampleWithCMake, BuildExampleWithPkgConfig,
                                                    BuildConsumer};
-        // The package's refusals: each a configure of the consumer in a folder of its own.
-        for (const auto &[name, version, components] :
-             std::vector<std::tuple<std::string, std::string, std::string>>{
-                 {"window", "0.2", "newtools;window"},
-                 {"0.1", "0.1", "newtools"},
-                 {"1.0", "1.0", "newtools"}}) {
-            ProcessResult &r = refused[name]; // made here: the job only assigns to it
-            jobs.push_back([&r, build = dir / ("refused-" + name), version = version,
-                            components = components] {
-                r = ConfigureConsumer(prefix, build, version, components);
+        // The package's answers to other questions: each a configure of the consumer in a
+        // folder of its own.
+        for (const auto &[name, ask] :
+             std::map<std::string, Ask>{{"window without SDL2", {"0.2", "newtools;window", false}},
+                                        {"window with SDL2", {"0.2", "newtools;window", true}},
+                                        {"0.1", {"0.1", "newtools", false}},
+                                        {"1.0", {"1.0", "newtools", false}}}) {
+            ProcessResult &r = asked[name]; // made here: the job only assigns to it
+            jobs.push_back([&r, build = dir / ("asked " + name), ask = ask] {
+                r = ConfigureConsumer(prefix, build, ask);
             });
         }
         for (HeaderCompile &c : HeaderCompiles())
@@ -212,7 +219,7 @@ class InstalledToolkit : public testing::Test {
     // The consumer asks for the toolkit alone, of version 0.2, where SDL2 is out of reach.
     static void BuildConsumer() {
         const fs::path build = dir / "consumer";
-        consumerConfigure = ConfigureConsumer(prefix, build, "0.2", "newtools");
+        consumerConfigure = ConfigureConsumer(prefix, build, {"0.2", "newtools", false});
         if (consumerConfigure.status == 0)
             consumerBuild = runProgram(RUX_CMAKE, {"--build", build.string()});
         if (consumerBuild.status == 0) {
@@ -239,6 +246,7 @@ class InstalledToolkit : public testing::Test {
             std::ofstream(SourceOf(h)) << "#include <" << h << ">\n";
         }
         headers.push_back(kAllHeaders);
+        headers.push_back(kViewCheck);
         for (const auto &[compiler, path] : Compilers())
             if (!path.empty())
                 for (const std::string &h : headers)
@@ -251,6 +259,7 @@ class InstalledToolkit : public testing::Test {
     }
     static fs::path SourceOf(const std::string &header) {
         if (header == kAllHeaders) return dir / "headers" / "all.cpp";
+        if (header == kViewCheck) return RUX_VIEW_CHECK;
         std::string name = header;
         std::replace(name.begin(), name.end(), '/', '_');
         return dir / "headers" / (name + ".cpp");
@@ -285,7 +294,7 @@ class InstalledToolkit : public testing::Test {
         if (!failures.empty())
             ADD_FAILURE() << "Installed headers that do not compile:\n" << failures;
         EXPECT_GT(headerCount, 20);
-        EXPECT_EQ(compiled, (headerCount + 1) * static_cast<int>(kStandards.size()));
+        EXPECT_EQ(compiled, (headerCount + 2) * static_cast<int>(kStandards.size()));
     }
 
     static fs::path Data(const char *file) { return prefix / "share" / "ruxintro" / "data" / file; }
@@ -293,7 +302,7 @@ class InstalledToolkit : public testing::Test {
     static inline fs::path dir, prefix;
     static inline ProcessResult install, configure, cmakeBuild, cmakeRun, pcBuild, pcRun;
     static inline ProcessResult consumerConfigure, consumerBuild, consumerRun;
-    static inline std::map<std::string, ProcessResult> refused; // by what was asked for
+    static inline std::map<std::string, ProcessResult> asked; // by what was asked for
     static inline std::vector<HeaderCompile> headerCompiles;
     static inline int headerCount = 0;
     static inline std::vector<RgbImage> cmakePngs, pcPngs;
@@ -341,6 +350,7 @@ TEST_F(InstalledToolkit, PutsLibrariesHeadersPackagesToolsAndDataIntoThePrefix) 
 // Each installed header alone, and all of them in one program, with only the prefix's include
 // folder, as C++17 and as C++20: their includes resolve inside the installed tree or the
 // system's headers, they need nothing that C++17 lacks, and they compile warning-free there.
+// So does view_check.cpp, what formats::View promises in each standard.
 TEST_F(InstalledToolkit, InstalledHeadersCompileAloneAsCxx17AndCxx20WithGcc) {
     CheckHeaders("gcc");
 }
@@ -381,7 +391,7 @@ TEST_F(InstalledToolkit, CMakePackageGivesTheToolkitAloneWithoutSdl2) {
 // Asked for the window where SDL2 is out of reach, the package says what is missing.
 TEST_F(InstalledToolkit, CMakePackageRefusesTheWindowWithoutSdl2) {
     ASSERT_EQ(install.status, 0) << Report(install);
-    const ProcessResult &r = refused["window"];
+    const ProcessResult &r = asked["window without SDL2"];
     EXPECT_NE(r.status, 0) << Report(r);
     std::string said = r.out + r.err;
     // CMake folds the message at its own places.
@@ -395,11 +405,18 @@ TEST_F(InstalledToolkit, CMakePackageRefusesTheWindowWithoutSdl2) {
         << Report(r);
 }
 
+// Asked for the window where SDL2 is there, the package gives it (the consumer checks).
+TEST_F(InstalledToolkit, CMakePackageGivesTheWindowWithSdl2) {
+    ASSERT_EQ(install.status, 0) << Report(install);
+    const ProcessResult &r = asked["window with SDL2"];
+    EXPECT_EQ(r.status, 0) << Report(r);
+}
+
 // The version file takes 0.2 (the consumer above) and refuses 0.1 and 1.0.
 TEST_F(InstalledToolkit, CMakePackageRefusesOtherMinorAndMajorVersions) {
     ASSERT_EQ(install.status, 0) << Report(install);
     for (const char *version : {"0.1", "1.0"}) {
-        const ProcessResult &r = refused[version];
+        const ProcessResult &r = asked[version];
         EXPECT_NE(r.status, 0) << version << "\n" << Report(r);
         EXPECT_NE((r.out + r.err)
                       .find("compatible with requested version \"" + std::string(version) + "\""),
