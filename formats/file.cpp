@@ -19,7 +19,7 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path) {
     return bytes;
 }
 
-bool writeFile(const std::string &path, std::span<const std::uint8_t> bytes) {
+bool writeFile(const std::string &path, Bytes bytes) {
     std::FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -2,9 +2,10 @@
 // files back share.
 #pragma once
 
+#include <formats/view.h>
+
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,6 @@ namespace formats {
 // The bytes of the file at `path`; nothing when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string &path);
 // Writes `bytes` as the whole file at `path`; false when it cannot be written.
-bool writeFile(const std::string &path, std::span<const std::uint8_t> bytes);
+bool writeFile(const std::string &path, Bytes bytes);
 
 } // namespace formats

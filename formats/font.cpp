@@ -17,7 +17,7 @@ std::optional<Fault> checkSize(const char *name, int value, std::size_t offset) 
     return Fault{offset, std::string(name) + " " + std::to_string(value) + " is below 1"};
 }
 
-std::optional<Fault> readHeader(std::span<const std::uint8_t> file, Font &font) {
+std::optional<Fault> readHeader(Bytes file, Font &font) {
     FontHeader h;
     if (file.size() < sizeof h)
         return Fault{file.size(), "header ends " + byteCount(sizeof h - file.size()) + " short"};
@@ -32,7 +32,7 @@ std::optional<Fault> readHeader(std::span<const std::uint8_t> file, Font &font) 
     return std::nullopt;
 }
 
-std::optional<Fault> readGlyphs(std::span<const std::uint8_t> file, Font &font) {
+std::optional<Fault> readGlyphs(Bytes file, Font &font) {
     const std::size_t need = kFontGlyphs * font.cellBytes();
     const std::size_t held = file.size() - sizeof(FontHeader);
     if (held < need) return Fault{file.size(), "glyphs end " + byteCount(need - held) + " short"};
@@ -41,7 +41,7 @@ std::optional<Fault> readGlyphs(std::span<const std::uint8_t> file, Font &font) 
     return std::nullopt;
 }
 
-std::optional<Fault> readColours(std::span<const std::uint8_t> file, Font &font) {
+std::optional<Fault> readColours(Bytes file, Font &font) {
     const std::size_t at = fontFileBytes(font.cellBytes()) - sizeof(FontColours);
     const std::size_t held = file.size() - at;
     if (held < sizeof(FontColours))
@@ -63,8 +63,8 @@ std::size_t Font::cellBytes() const {
     return sizeX > 0 && sizeY > 0 ? static_cast<std::size_t>(sizeX) * sizeY : 0;
 }
 
-std::span<const std::uint8_t> Font::glyph(unsigned code) const {
-    return std::span(glyphs).subspan(code * cellBytes(), cellBytes());
+Bytes Font::glyph(unsigned code) const {
+    return Bytes(glyphs).subspan(code * cellBytes(), cellBytes());
 }
 
 bool Font::blank(unsigned code) const {
@@ -72,7 +72,7 @@ bool Font::blank(unsigned code) const {
     return std::all_of(g.begin(), g.end(), [](std::uint8_t v) { return v == 0; });
 }
 
-Read<Font> readFont(std::span<const std::uint8_t> file) {
+Read<Font> readFont(Bytes file) {
     Font font;
     if (auto f = readHeader(file, font)) return *f;
     if (auto f = readGlyphs(file, font)) return *f;

@@ -5,11 +5,11 @@
 
 #include <formats/fault.h>
 #include <formats/palette.h>
+#include <formats/view.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +43,7 @@ struct Font {
     // Bytes of one cell: SizeX x SizeY, or 0 when either is below 1.
     std::size_t cellBytes() const;
     // The cell of character `code`.
-    std::span<const std::uint8_t> glyph(unsigned code) const;
+    Bytes glyph(unsigned code) const;
     // True when the cell of `code` has no pixel that is not 0.
     bool blank(unsigned code) const;
 };
@@ -55,7 +55,7 @@ constexpr std::size_t fontFileBytes(std::size_t cellBytes) {
 
 // Reads a whole font file: sizes of at least 1 and at most 127 pixels a cell, every glyph,
 // colours of levels 0-63, and nothing after them.
-Read<Font> readFont(std::span<const std::uint8_t> file);
+Read<Font> readFont(Bytes file);
 // The file of a font: its header, then `glyphs` and the colours as they stand, so a test can
 // also make a file that ends early or holds sizes the toolkit refuses.
 std::vector<std::uint8_t> fontBytes(const Font &font);

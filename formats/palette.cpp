@@ -6,7 +6,7 @@
 
 namespace formats {
 
-Read<PaletteFile> readPalette(std::span<const std::uint8_t> file) {
+Read<PaletteFile> readPalette(Bytes file) {
     PaletteFile pal;
     std::size_t at = 0;
     for (; at + sizeof(Rgb) <= file.size(); at += sizeof(Rgb)) {
@@ -31,7 +31,7 @@ Read<PaletteFile> readPalette(std::span<const std::uint8_t> file) {
     return Fault{file.size(), "no terminating record"};
 }
 
-std::vector<std::uint8_t> paletteBytes(std::span<const Rgb> colours) {
+std::vector<std::uint8_t> paletteBytes(View<Rgb> colours) {
     ByteWriter out;
     for (const Rgb &c : colours) {
         out.u8(c.r);
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> paletteBytes(std::span<const Rgb> colours) {
     return out.take();
 }
 
-bool writePaletteFile(const std::string &path, std::span<const Rgb> colours) {
+bool writePaletteFile(const std::string &path, View<Rgb> colours) {
     return writeFile(path, paletteBytes(colours));
 }
 

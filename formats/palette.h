@@ -4,10 +4,10 @@
 #pragma once
 
 #include <formats/fault.h>
+#include <formats/view.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -48,10 +48,10 @@ constexpr std::uint8_t sixBitLevel(std::uint8_t value) {
 
 // Reads the colours up to the terminating record; bytes after it are no fault. Every level
 // of the records read is 0-63 or 255.
-Read<PaletteFile> readPalette(std::span<const std::uint8_t> file);
+Read<PaletteFile> readPalette(Bytes file);
 // The file of `colours` (at most 256, levels 0-63) and the terminator 255, 255, 255.
-std::vector<std::uint8_t> paletteBytes(std::span<const Rgb> colours);
+std::vector<std::uint8_t> paletteBytes(View<Rgb> colours);
 // Writes paletteBytes(colours) to `path`; false when the file cannot be written.
-bool writePaletteFile(const std::string &path, std::span<const Rgb> colours);
+bool writePaletteFile(const std::string &path, View<Rgb> colours);
 
 } // namespace formats

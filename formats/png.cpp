@@ -12,7 +12,7 @@ namespace {
 
 // Where a read from memory stands, and libpng's last complaint.
 struct MemoryReader {
-    std::span<const std::uint8_t> file;
+    Bytes file;
     std::size_t at = 0;
     std::string error;
 };
@@ -182,7 +182,7 @@ bool writeIndexedPngFile(const std::string &path, const IndexedImage &image) {
     return std::fclose(f) == 0 && ok;
 }
 
-Read<RgbImage> readPng(std::span<const std::uint8_t> file) {
+Read<RgbImage> readPng(Bytes file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
@@ -200,7 +200,7 @@ Read<RgbImage> readPng(std::span<const std::uint8_t> file) {
     return out;
 }
 
-Read<PngHeader> readPngHeader(std::span<const std::uint8_t> file) {
+Read<PngHeader> readPngHeader(Bytes file) {
     constexpr std::size_t kSignature = 8, kIhdrEnd = 8 + 8 + 13;
     if (file.size() < kSignature || png_sig_cmp(file.data(), 0, kSignature) != 0)
         return Fault{0, "not a PNG: no PNG signature"};
@@ -222,7 +222,7 @@ Read<PngHeader> readPngHeader(std::span<const std::uint8_t> file) {
     return h;
 }
 
-Read<PngPicture> readPngPicture(std::span<const std::uint8_t> file) {
+Read<PngPicture> readPngPicture(Bytes file) {
     constexpr std::size_t kSignature = 8;
     if (file.size() < kSignature || png_sig_cmp(file.data(), 0, kSignature) != 0)
         return Fault{0, "not a PNG: no PNG signature"};

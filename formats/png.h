@@ -4,11 +4,11 @@
 #pragma once
 
 #include <formats/fault.h>
+#include <formats/view.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,10 @@ struct Rgb8 {
     std::uint8_t r = 0; // red, 0-255
     std::uint8_t g = 0; // green
     std::uint8_t b = 0; // blue
-    // The same colour.
-    bool operator==(const Rgb8 &) const = default;
+    // The same colour (spelt out: C++17 has no defaulted comparisons).
+    bool operator==(const Rgb8 &o) const { return r == o.r && g == o.g && b == o.b; }
+    // Another colour.
+    bool operator!=(const Rgb8 &o) const { return !(*this == o); }
 };
 
 // An indexed picture: one palette index a pixel and the colour table they index.
@@ -82,13 +84,13 @@ bool writeRgbaPngFile(const std::string &path, int width, int height, const std:
 bool writeIndexedPngFile(const std::string &path, const IndexedImage &image);
 
 // Decodes a PNG into 8-bit RGB, whatever its colour type; the fault names libpng's reason.
-Read<RgbImage> readPng(std::span<const std::uint8_t> file);
+Read<RgbImage> readPng(Bytes file);
 // Reads the signature and the header chunk only, so that a caller can refuse a picture by its
 // size before decoding it. The fault names what is wrong at its offset.
-Read<PngHeader> readPngHeader(std::span<const std::uint8_t> file);
+Read<PngHeader> readPngHeader(Bytes file);
 // Reads a PNG as it stands: an indexed one index for index (of any bit depth), every other
 // kind as 8-bit RGBA (16-bit samples rounded to the nearest 8-bit level). The fault names libpng's
 // reason at the offset it had read to.
-Read<PngPicture> readPngPicture(std::span<const std::uint8_t> file);
+Read<PngPicture> readPngPicture(Bytes file);
 
 } // namespace formats

@@ -12,7 +12,7 @@ namespace formats {
 namespace {
 
 // The 255 records from the start of `file`, each level 0-63.
-std::optional<Fault> readRecords(std::span<const std::uint8_t> file, ColourRecords &out) {
+std::optional<Fault> readRecords(Bytes file, ColourRecords &out) {
     if (file.size() < sizeof out)
         return Fault{file.size(), "colours end " + byteCount(sizeof out - file.size()) + " short"};
     for (std::size_t k = 0; k < sizeof out; ++k)
@@ -23,8 +23,7 @@ std::optional<Fault> readRecords(std::span<const std::uint8_t> file, ColourRecor
 }
 
 // Exactly 64,000 pixels from `at` to the end of `file`.
-std::optional<Fault> readPixels(std::span<const std::uint8_t> file, std::size_t at,
-                                std::vector<std::uint8_t> &out) {
+std::optional<Fault> readPixels(Bytes file, std::size_t at, std::vector<std::uint8_t> &out) {
     const std::size_t held = file.size() - at;
     if (held < kScreenPixels)
         return Fault{file.size(), "pixels end " + byteCount(kScreenPixels - held) + " short"};
@@ -42,7 +41,7 @@ void putRecord(ByteWriter &out, const Rgb &c) {
 
 } // namespace
 
-Read<Screen> readScreen(std::span<const std::uint8_t> file) {
+Read<Screen> readScreen(Bytes file) {
     ColourRecords rec;
     if (auto f = readRecords(file, rec)) return *f;
     Screen s;
@@ -62,7 +61,7 @@ bool writeScreenFile(const std::string &path, const Screen &screen) {
     return writeFile(path, screenBytes(screen));
 }
 
-Read<RawPalette> readRawPalette(std::span<const std::uint8_t> file) {
+Read<RawPalette> readRawPalette(Bytes file) {
     ColourRecords rec;
     if (auto f = readRecords(file, rec)) return *f;
     if (file.size() > sizeof rec)
@@ -83,7 +82,7 @@ bool writeRawPaletteFile(const std::string &path, const RawPalette &palette) {
     return writeFile(path, rawPaletteBytes(palette));
 }
 
-Read<RawImage> readRawImage(std::span<const std::uint8_t> file) {
+Read<RawImage> readRawImage(Bytes file) {
     RawImage image;
     if (auto f = readPixels(file, 0, image.pixels)) return *f;
     return image;

@@ -6,11 +6,11 @@
 
 #include <formats/fault.h>
 #include <formats/palette.h>
+#include <formats/view.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -43,21 +43,21 @@ struct RawImage {
 };
 
 // Reads a screen file: 255 colours of levels 0-63, 64,000 pixels, nothing after them.
-Read<Screen> readScreen(std::span<const std::uint8_t> file);
+Read<Screen> readScreen(Bytes file);
 // The file of a screen: the colours, then `pixels` as they stand.
 std::vector<std::uint8_t> screenBytes(const Screen &screen);
 // Writes screenBytes(screen) to `path`; false when the file cannot be written.
 bool writeScreenFile(const std::string &path, const Screen &screen);
 
 // Reads a raw palette file: exactly 255 records of levels 0-63, the first for colour 255.
-Read<RawPalette> readRawPalette(std::span<const std::uint8_t> file);
+Read<RawPalette> readRawPalette(Bytes file);
 // The file of colours 255 down to 1 of `palette`.
 std::vector<std::uint8_t> rawPaletteBytes(const RawPalette &palette);
 // Writes rawPaletteBytes(palette) to `path`; false when the file cannot be written.
 bool writeRawPaletteFile(const std::string &path, const RawPalette &palette);
 
 // Reads a raw image file: exactly 64,000 pixels.
-Read<RawImage> readRawImage(std::span<const std::uint8_t> file);
+Read<RawImage> readRawImage(Bytes file);
 // The file of an image: `pixels` as they stand.
 std::vector<std::uint8_t> rawImageBytes(const RawImage &image);
 // Writes rawImageBytes(image) to `path`; false when the file cannot be written.

@@ -36,7 +36,7 @@ std::uint8_t Sprite::at(int x, int y, int frame) const {
     return pixels[frame * frameBytes() + static_cast<std::size_t>(y) * sizeX + x];
 }
 
-Read<Sprite> readSprite(std::span<const std::uint8_t> file, unsigned frames) {
+Read<Sprite> readSprite(Bytes file, unsigned frames) {
     SpriteHeader h;
     if (file.size() < sizeof h)
         return Fault{file.size(), "header ends " + byteCount(sizeof h - file.size()) + " short"};

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <formats/fault.h>
+#include <formats/view.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,7 @@ struct Sprite {
 
 // Reads the header and the first `frames` frames of a sprite file. Bytes after them are no
 // fault: the toolkit's loader ignores them. With `frames` 0 only the header is checked.
-Read<Sprite> readSprite(std::span<const std::uint8_t> file, unsigned frames = 1);
+Read<Sprite> readSprite(Bytes file, unsigned frames = 1);
 // The file of a sprite: its header, then `pixels` as they stand, so a test can also make a
 // file that ends inside a frame or holds sizes below 1.
 std::vector<std::uint8_t> spriteBytes(const Sprite &sprite);

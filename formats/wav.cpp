@@ -63,7 +63,7 @@ bool WavFormat::plain() const {
     return rate > 0 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16);
 }
 
-Read<Wav> readWav(std::span<const std::uint8_t> file) {
+Read<Wav> readWav(Bytes file) {
     WavHeader h;
     if (file.size() < sizeof h)
         return Fault{file.size(), "header ends " + byteCount(sizeof h - file.size()) + " short"};
@@ -121,7 +121,7 @@ Read<Wav> readWav(std::span<const std::uint8_t> file) {
     return wav;
 }
 
-std::vector<std::uint8_t> wavBytes(const WavFormat &format, std::span<const std::uint8_t> samples) {
+std::vector<std::uint8_t> wavBytes(const WavFormat &format, Bytes samples) {
     const WavHeader h = makeHeader(format, static_cast<std::uint32_t>(riffSizeFor(samples.size())),
                                    static_cast<std::uint32_t>(samples.size()));
     ByteWriter out;
@@ -147,7 +147,7 @@ bool WavFileWriter::open(const std::string &path, const WavFormat &format) {
     return ok_;
 }
 
-bool WavFileWriter::append(std::span<const std::uint8_t> samples) {
+bool WavFileWriter::append(Bytes samples) {
     if (!isOpen() || !ok_) return false;
     if (riffSizeFor(dataBytes_ + samples.size()) >= kUnsetSize) return ok_ = false;
     ok_ = std::fwrite(samples.data(), 1, samples.size(), file_.get()) == samples.size();

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <formats/fault.h>
+#include <formats/view.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -52,9 +52,9 @@ struct Wav {
 
 // Reads a plain PCM WAV as written here: the 44-byte header, the data chunk, its pad byte
 // when the data is odd in length, and nothing after.
-Read<Wav> readWav(std::span<const std::uint8_t> file);
+Read<Wav> readWav(Bytes file);
 // A whole WAV in memory, the header made from `format` as it stands.
-std::vector<std::uint8_t> wavBytes(const WavFormat &format, std::span<const std::uint8_t> samples);
+std::vector<std::uint8_t> wavBytes(const WavFormat &format, Bytes samples);
 
 // Streams a WAV into a file. Until finish the header's two sizes hold 0xFFFFFFFF, the value
 // streaming readers take as "to the end of the file"; the destructor finishes a file left
@@ -71,7 +71,7 @@ class WavFileWriter {
     bool open(const std::string &path, const WavFormat &format);
     // Appends sample bytes; false when the file is not open, cannot be written or would pass
     // the 4 GiB that RIFF sizes can count.
-    bool append(std::span<const std::uint8_t> samples);
+    bool append(Bytes samples);
     // Adds the pad byte of odd data, sets the sizes and closes the file; true when all of
     // the file was written.
     bool finish();

@@ -2,10 +2,10 @@
 // which detection finds it, and the word that names it to our tools (ruxrender --card).
 #pragma once
 
+#include <formats/view.h>
 #include <sound/detect.h>
 
 #include <cstdint>
-#include <span>
 
 namespace sound {
 
@@ -22,7 +22,7 @@ struct CardKind {
 };
 
 // Every kind of card, by type.
-std::span<const CardKind> cardKinds();
+formats::View<CardKind> cardKinds();
 // The kind of card of type `id`; null for a type no card has.
 const CardKind *cardKind(int id);
 

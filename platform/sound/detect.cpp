@@ -25,7 +25,7 @@ const CardKind kCardKinds[] = {
     {ID_GUS, "Gravis Ultrasound", detectGUS, 19293, 44100, 1, 1, "gus"},
 };
 
-std::span<const CardKind> cardKinds() {
+formats::View<CardKind> cardKinds() {
     return kCardKinds;
 }
 

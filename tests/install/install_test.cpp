@@ -1,8 +1,10 @@
 // The toolkit installed into a scratch prefix and used from there, as another program uses
-// it: the standalone example built through the CMake package and through pkg-config and run
-// headless, every installed header compiled alone against the prefix, and the installed
-// ruxintro and ruxrender reading the installed data. The suite installs and builds once, in one
-// process.
+// it: the standalone example built through the CMake package and through pkg-config (as
+// C++17) and run headless, every installed header compiled alone against the prefix as C++17
+// and C++20 with gcc and clang, a C++17 program that asks the CMake package for the toolkit
+// alone built and run where SDL2 is out of reach, the package refusing the window there and
+// other versions, and the installed ruxintro and ruxrender reading the installed data. The
+// suite installs once, then builds and compiles side by side, in one process.
 #include <formats/file.h>
 #include <formats/font.h>
 #include <formats/png.h>
@@ -12,15 +14,20 @@
 #include <support/process.h>
 #include <support/scratch.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,7 +38,12 @@ using testsupport::ProcessResult;
 using testsupport::runProgram;
 
 const std::vector<std::string> kWarnings = {"-Wall", "-Wextra", "-Wpedantic", "-Werror"};
+const std::vector<std::string> kStandards = {"-std=c++17", "-std=c++20"};
 constexpr int kPngs = 4;
+// What stands for all the headers in one program among the compiles of single headers.
+const std::string kAllHeaders = "all the headers together";
+// What stands for view_check.cpp, formats::View's promises, among them.
+const std::string kViewCheck = "tests/install/view_check.cpp";
 
 std::string Report(const ProcessResult &r) {
     return "status " + std::to_string(r.status) + "\n" + r.out + r.err;
@@ -100,6 +112,46 @@ std::vector<std::pair<int, int>> FindSprite(const RgbImage &png, const formats::
     return found;
 }
 
+// One syntax check of an installed header (or all of them, kAllHeaders, or the view's
+// promises, kViewCheck) with one compiler in one standard.
+struct HeaderCompile {
+    std::string header;   // its path under include/ruxintro
+    std::string compiler; // "gcc" or "clang"
+    std::string standard; // "-std=c++17" or "-std=c++20"
+    ProcessResult result;
+};
+
+// Runs `jobs` on a few threads at a time; each job's result is its own.
+void RunSideBySide(std::vector<std::function<void()>> jobs) {
+    std::atomic<std::size_t> next{0};
+    const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::future<void>> running;
+    for (unsigned w = 0; w < std::min<std::size_t>(workers, jobs.size()); ++w)
+        running.push_back(std::async(std::launch::async, [&] {
+            for (std::size_t i; (i = next++) < jobs.size();) jobs[i]();
+        }));
+    for (auto &r : running) r.get();
+}
+
+// How the CMake consumer in tests/install/consumer asks for the package.
+struct Ask {
+    std::string version;    // RUX_ASK_VERSION
+    std::string components; // RUX_ASK_COMPONENTS
+    bool sdl2 = false;      // SDL2 in reach; out of it, CMAKE_DISABLE_FIND_PACKAGE_SDL2
+};
+
+// What a configure of the consumer, asking as `ask` says, into `build` gives.
+ProcessResult ConfigureConsumer(const fs::path &prefix, const fs::path &build, const Ask &ask) {
+    std::string flags;
+    for (const std::string &w : kWarnings) flags += w + " ";
+    return runProgram(RUX_CMAKE,
+                      {"-S", RUX_CONSUMER_DIR, "-B", build.string(), "-G", RUX_GENERATOR,
+                       "-DCMAKE_CXX_COMPILER=" RUX_CXX, "-DCMAKE_PREFIX_PATH=" + prefix.string(),
+                       "-DCMAKE_DISABLE_FIND_PACKAGE_SDL2=" + std::string(ask.sdl2 ? "OFF" : "ON"),
+                       "-DRUX_ASK_VERSION=" + ask.version, "-DRUX_ASK_COMPONENTS=" + ask.components,
+                       "-DCMAKE_CXX_FLAGS=" + flags});
+}
+
 class InstalledToolkit : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -108,8 +160,33 @@ class InstalledToolkit : public testing::Test {
         cmakePngs = pcPngs = std::vector<RgbImage>(kPngs);
         install = runProgram(RUX_CMAKE, {"--install", RUX_BUILD_DIR, "--prefix", prefix.string()});
         if (install.status != 0) return;
+        // Before any child starts: they all inherit it.
+        setenv("PKG_CONFIG_PATH", (prefix / "lib" / "pkgconfig").c_str(), 1);
 
-        // Through the CMake package, as the example's own folder says.
+        std::vector<std::function<void()>> jobs = {BuildExampleWithCMake, BuildExampleWithPkgConfig,
+                                                   BuildConsumer};
+        // The package's answers to other questions: each a configure of the consumer in a
+        // folder of its own.
+        for (const auto &[name, ask] :
+             std::map<std::string, Ask>{{"window without SDL2", {"0.2", "newtools;window", false}},
+                                        {"window with SDL2", {"0.2", "newtools;window", true}},
+                                        {"0.1", {"0.1", "newtools", false}},
+                                        {"1.0", {"1.0", "newtools", false}}}) {
+            ProcessResult &r = asked[name]; // made here: the job only assigns to it
+            jobs.push_back([&r, build = dir / ("asked " + name), ask = ask] {
+                r = ConfigureConsumer(prefix, build, ask);
+            });
+        }
+        for (HeaderCompile &c : HeaderCompiles())
+            jobs.push_back([&c] { c.result = CompileHeader(c); });
+        RunSideBySide(std::move(jobs));
+        cmakePngs = ReadPngs(dir / "png");
+        pcPngs = ReadPngs(dir / "pc-png");
+    }
+    static void TearDownTestSuite() { cmakePngs.clear(), pcPngs.clear(); }
+
+    // Through the CMake package, as the example's own folder says.
+    static void BuildExampleWithCMake() {
         const fs::path build = dir / "cmake-build";
         std::string flags;
         for (const std::string &w : kWarnings) flags += w + " ";
@@ -121,15 +198,15 @@ class InstalledToolkit : public testing::Test {
         if (cmakeBuild.status == 0)
             cmakeRun =
                 runProgram((build / "bounce").string(), {"--headless", (dir / "png").string()});
-        cmakePngs = ReadPngs(dir / "png");
+    }
 
-        // Through pkg-config, by hand.
-        setenv("PKG_CONFIG_PATH", (prefix / "lib" / "pkgconfig").c_str(), 1);
+    // Through pkg-config, by hand, as C++17: the headers' oldest standard.
+    static void BuildExampleWithPkgConfig() {
         const ProcessResult pc =
             runProgram(RUX_PKG_CONFIG, {"--cflags", "--libs", "newtools-window"});
         const ProcessResult data = runProgram(RUX_PKG_CONFIG, {"--variable=datadir", "newtools"});
         std::vector<std::string> args = kWarnings;
-        args.insert(args.end(), {"-std=c++20", "-DRUXINTRO_DATA=\"" + Trimmed(data.out) + "\"",
+        args.insert(args.end(), {"-std=c++17", "-DRUXINTRO_DATA=\"" + Trimmed(data.out) + "\"",
                                  std::string(RUX_EXAMPLE_DIR) + "/main.cpp", "-o",
                                  (dir / "pc-bounce").string()});
         for (const std::string &w : Words(pc.out)) args.push_back(w);
@@ -137,14 +214,97 @@ class InstalledToolkit : public testing::Test {
         if (pcBuild.status == 0)
             pcRun =
                 runProgram((dir / "pc-bounce").string(), {"--headless", (dir / "pc-png").string()});
-        pcPngs = ReadPngs(dir / "pc-png");
     }
-    static void TearDownTestSuite() { cmakePngs.clear(), pcPngs.clear(); }
+
+    // The consumer asks for the toolkit alone, of version 0.2, where SDL2 is out of reach.
+    static void BuildConsumer() {
+        const fs::path build = dir / "consumer";
+        consumerConfigure = ConfigureConsumer(prefix, build, {"0.2", "newtools", false});
+        if (consumerConfigure.status == 0)
+            consumerBuild = runProgram(RUX_CMAKE, {"--build", build.string()});
+        if (consumerBuild.status == 0) {
+            fs::create_directories(build / "out");
+            consumerRun = runProgram((build / "consumer").string(), {(build / "out").string()});
+        }
+    }
+
+    // Every installed header alone, and all of them together, with each compiler found and in
+    // both standards; the sources are written here, the compiles run later.
+    static std::vector<HeaderCompile> &HeaderCompiles() {
+        const fs::path include = prefix / "include" / "ruxintro";
+        const fs::path sources = dir / "headers";
+        fs::create_directories(sources);
+        std::vector<std::string> headers;
+        for (const auto &entry : fs::recursive_directory_iterator(include))
+            if (entry.is_regular_file())
+                headers.push_back(fs::relative(entry.path(), include).generic_string());
+        std::sort(headers.begin(), headers.end());
+        headerCount = static_cast<int>(headers.size());
+        std::ofstream all(sources / "all.cpp");
+        for (const std::string &h : headers) {
+            all << "#include <" << h << ">\n";
+            std::ofstream(SourceOf(h)) << "#include <" << h << ">\n";
+        }
+        headers.push_back(kAllHeaders);
+        headers.push_back(kViewCheck);
+        for (const auto &[compiler, path] : Compilers())
+            if (!path.empty())
+                for (const std::string &h : headers)
+                    for (const std::string &standard : kStandards)
+                        headerCompiles.push_back({h, compiler, standard, {}});
+        return headerCompiles;
+    }
+    static std::map<std::string, std::string> Compilers() {
+        return {{"gcc", RUX_GXX}, {"clang", RUX_CLANGXX}};
+    }
+    static fs::path SourceOf(const std::string &header) {
+        if (header == kAllHeaders) return dir / "headers" / "all.cpp";
+        if (header == kViewCheck) return RUX_VIEW_CHECK;
+        std::string name = header;
+        std::replace(name.begin(), name.end(), '/', '_');
+        return dir / "headers" / (name + ".cpp");
+    }
+    static ProcessResult CompileHeader(const HeaderCompile &c) {
+        std::vector<std::string> args = kWarnings;
+        args.insert(args.end(),
+                    {c.standard, "-fsyntax-only", "-I" + (prefix / "include" / "ruxintro").string(),
+                     SourceOf(c.header).string()});
+        return runProgram(Compilers()[c.compiler], args);
+    }
+    // The compiles of one compiler that failed, each named by header and standard.
+    static std::string HeaderFailures(const std::string &compiler, int &compiled) {
+        std::string failures;
+        compiled = 0;
+        for (const HeaderCompile &c : headerCompiles) {
+            if (c.compiler != compiler) continue;
+            ++compiled;
+            if (c.result.status == 0) continue;
+            failures += c.header + " as " + c.standard + " with " + compiler + " (" +
+                        Compilers()[compiler] + "):\n" + c.result.out + c.result.err + "\n";
+        }
+        return failures;
+    }
+    static void CheckHeaders(const std::string &compiler) {
+        ASSERT_EQ(install.status, 0) << Report(install);
+        if (Compilers()[compiler].empty())
+            GTEST_SKIP() << "no " << compiler << " C++ compiler found when configuring: the "
+                         << "installed headers were not compiled with it";
+        int compiled = 0;
+        const std::string failures = HeaderFailures(compiler, compiled);
+        if (!failures.empty())
+            ADD_FAILURE() << "Installed headers that do not compile:\n" << failures;
+        EXPECT_GT(headerCount, 20);
+        EXPECT_EQ(compiled, (headerCount + 2) * static_cast<int>(kStandards.size()));
+    }
 
     static fs::path Data(const char *file) { return prefix / "share" / "ruxintro" / "data" / file; }
 
     static inline fs::path dir, prefix;
     static inline ProcessResult install, configure, cmakeBuild, cmakeRun, pcBuild, pcRun;
+    static inline ProcessResult consumerConfigure, consumerBuild, consumerRun;
+    static inline std::map<std::string, ProcessResult> asked; // by what was asked for
+    static inline std::vector<HeaderCompile> headerCompiles;
+    static inline int headerCount = 0;
     static inline std::vector<RgbImage> cmakePngs, pcPngs;
 };
 
@@ -164,7 +324,11 @@ TEST_F(InstalledToolkit, PutsLibrariesHeadersPackagesToolsAndDataIntoThePrefix) 
                           "include/ruxintro/sound/amp.h",
                           "include/ruxintro/host/headless.h",
                           "include/ruxintro/host/sdl/sdl_host.h",
+                          "include/ruxintro/formats/view.h",
                           "lib/cmake/RuxIntro/RuxIntroConfig.cmake",
+                          "lib/cmake/RuxIntro/RuxIntroConfigVersion.cmake",
+                          "lib/cmake/RuxIntro/RuxIntroTargets.cmake",
+                          "lib/cmake/RuxIntro/RuxIntroWindowTargets.cmake",
                           "lib/pkgconfig/newtools.pc",
                           "lib/pkgconfig/newtools-window.pc",
                           "bin/ruxintro",
@@ -183,26 +347,83 @@ TEST_F(InstalledToolkit, PutsLibrariesHeadersPackagesToolsAndDataIntoThePrefix) 
     }
 }
 
-// All of them in one program, with only the prefix's include folder: their includes resolve
-// inside the installed tree or the system's headers, and they compile warning-free there.
-TEST_F(InstalledToolkit, InstalledHeadersCompileAgainstThePrefixAlone) {
+// Each installed header alone, and all of them in one program, with only the prefix's include
+// folder, as C++17 and as C++20: their includes resolve inside the installed tree or the
+// system's headers, they need nothing that C++17 lacks, and they compile warning-free there.
+// So does view_check.cpp, what formats::View promises in each standard.
+TEST_F(InstalledToolkit, InstalledHeadersCompileAloneAsCxx17AndCxx20WithGcc) {
+    CheckHeaders("gcc");
+}
+
+TEST_F(InstalledToolkit, InstalledHeadersCompileAloneAsCxx17AndCxx20WithClang) {
+    CheckHeaders("clang");
+}
+
+// The toolkit's targets ask their users for C++17, not more; the window is in an export file
+// of its own, which only the window component loads.
+TEST_F(InstalledToolkit, CMakePackageAsksForCxx17AndKeepsTheWindowApart) {
     ASSERT_EQ(install.status, 0) << Report(install);
-    const fs::path include = prefix / "include" / "ruxintro";
-    const fs::path source = dir / "headers.cpp";
-    std::ofstream out(source);
-    int headers = 0;
-    for (const auto &entry : fs::recursive_directory_iterator(include))
-        if (entry.is_regular_file()) {
-            out << "#include <" << fs::relative(entry.path(), include).string() << ">\n";
-            ++headers;
-        }
-    out.close();
-    std::vector<std::string> args = kWarnings;
-    args.insert(args.end(),
-                {"-std=c++20", "-fsyntax-only", "-I" + include.string(), source.string()});
-    const ProcessResult r = runProgram(RUX_CXX, args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_GT(headers, 20);
+    auto text = [](const char *file) {
+        std::ifstream in(prefix / "lib" / "cmake" / "RuxIntro" / file);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    const std::string targets = text("RuxIntroTargets.cmake");
+    const std::string window = text("RuxIntroWindowTargets.cmake");
+    EXPECT_NE(targets.find("INTERFACE_COMPILE_FEATURES \"cxx_std_17\""), std::string::npos);
+    for (const std::string &t : {targets, window})
+        for (const char *newer : {"cxx_std_20", "cxx_std_23", "cxx_std_26"})
+            EXPECT_EQ(t.find(newer), std::string::npos) << newer;
+    EXPECT_EQ(targets.find("RuxIntro::window"), std::string::npos);
+    EXPECT_EQ(targets.find("SDL2"), std::string::npos);
+    EXPECT_NE(window.find("add_library(RuxIntro::window STATIC IMPORTED)"), std::string::npos);
+}
+
+// A C++17 program that asks for RuxIntro 0.2 with COMPONENTS newtools builds, links and runs
+// where SDL2 is out of reach, and the package leaves it at C++17 (its static_assert).
+TEST_F(InstalledToolkit, CMakePackageGivesTheToolkitAloneWithoutSdl2) {
+    ASSERT_EQ(install.status, 0) << Report(install);
+    ASSERT_EQ(consumerConfigure.status, 0) << Report(consumerConfigure);
+    ASSERT_EQ(consumerBuild.status, 0) << Report(consumerBuild);
+    EXPECT_EQ(consumerRun.status, 0) << Report(consumerRun);
+    EXPECT_EQ(consumerRun.out, "consumer: ok\n") << Report(consumerRun);
+}
+
+// Asked for the window where SDL2 is out of reach, the package says what is missing.
+TEST_F(InstalledToolkit, CMakePackageRefusesTheWindowWithoutSdl2) {
+    ASSERT_EQ(install.status, 0) << Report(install);
+    const ProcessResult &r = asked["window without SDL2"];
+    EXPECT_NE(r.status, 0) << Report(r);
+    std::string said = r.out + r.err;
+    // CMake folds the message at its own places.
+    for (std::size_t at; (at = said.find("\n ")) != std::string::npos;) said.erase(at, 1);
+    for (std::size_t at; (at = said.find("  ")) != std::string::npos;) said.erase(at, 1);
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    EXPECT_NE(said.find("RuxIntro's component window (RuxIntro::window, the SDL2 window host) "
+                        "needs SDL2 (its CMake package) and libpulse (pkg-config). Not found: "
+                        "SDL2."),
+              std::string::npos)
+        << Report(r);
+}
+
+// Asked for the window where SDL2 is there, the package gives it (the consumer checks).
+TEST_F(InstalledToolkit, CMakePackageGivesTheWindowWithSdl2) {
+    ASSERT_EQ(install.status, 0) << Report(install);
+    const ProcessResult &r = asked["window with SDL2"];
+    EXPECT_EQ(r.status, 0) << Report(r);
+}
+
+// The version file takes 0.2 (the consumer above) and refuses 0.1 and 1.0.
+TEST_F(InstalledToolkit, CMakePackageRefusesOtherMinorAndMajorVersions) {
+    ASSERT_EQ(install.status, 0) << Report(install);
+    for (const char *version : {"0.1", "1.0"}) {
+        const ProcessResult &r = asked[version];
+        EXPECT_NE(r.status, 0) << version << "\n" << Report(r);
+        EXPECT_NE((r.out + r.err)
+                      .find("compatible with requested version \"" + std::string(version) + "\""),
+                  std::string::npos)
+            << version << "\n"
+            << Report(r);
+    }
 }
 
 TEST_F(InstalledToolkit, CMakePackageBuildsTheExample) {
@@ -252,7 +473,8 @@ TEST_F(InstalledToolkit, ExampleRunsHeadlessIntoPngs) {
     EXPECT_EQ(places.size(), static_cast<std::size_t>(kPngs));
 }
 
-TEST_F(InstalledToolkit, PkgConfigBuildsTheSameExample) {
+// Built as C++17, it draws the same pictures as the CMake package's build.
+TEST_F(InstalledToolkit, PkgConfigBuildsTheSameExampleAsCxx17) {
     ASSERT_EQ(install.status, 0) << Report(install);
     ASSERT_EQ(pcBuild.status, 0) << Report(pcBuild);
     EXPECT_EQ(pcRun.status, 0) << Report(pcRun);
