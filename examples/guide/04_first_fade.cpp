@@ -14,7 +14,7 @@ int main(int argc, char **argv) {
     // The first retraces as PNGs, to see that none shows the picture (step 7 explains this).
     modex::addRetraceObserver([](const modex::Retrace &r) {
         if (!guide::pngDir.empty() && r.frame < 4)
-            formats::writeRetracePng(
+            modex::writeRetracePng(
                 guide::pngDir + "/04_retrace_" + std::to_string(r.frame) + ".png", r);
     });
     SET_VGA_MODEX(0, 320, 200, 4); // page 0 is active and shown

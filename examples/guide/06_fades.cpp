@@ -14,7 +14,7 @@ int main(int argc, char **argv) {
     // The retrace just after the flip of Fade(3), the first to show the picture.
     modex::addRetraceObserver([](const modex::Retrace &r) {
         if (!guide::pngDir.empty() && r.frame == 2)
-            formats::writeRetracePng(guide::pngDir + "/06_fade3_first.png", r);
+            modex::writeRetracePng(guide::pngDir + "/06_fade3_first.png", r);
     });
     SET_VGA_MODEX(0, 320, 200, 4);
     SET_DISPLAY_PAGE(1);

@@ -2,7 +2,7 @@
 // 16th retrace while a grey ramp cycles, and one of the screen at the end.
 #include <COLORMP.H>
 #include <SCREEN.H>
-#include <formats/frames.h>
+#include <modex/frames.h>
 #include <modex/modex.h>
 #include <modex/modex_state.h>
 
@@ -18,7 +18,7 @@ int main(int argc, char **argv) {
     bool written = true;
     modex::addRetraceObserver([&](const modex::Retrace &r) { // at each retrace waited for
         const std::string file = dir + "/07_retrace_" + std::to_string(r.frame) + ".png";
-        if (r.frame % 16 == 0 && !formats::writeRetracePng(file, r)) written = false;
+        if (r.frame % 16 == 0 && !modex::writeRetracePng(file, r)) written = false;
     });
     SET_VGA_MODEX(0, 320, 200, 4);
     SET_DISPLAY_PAGE(1);
@@ -27,7 +27,7 @@ int main(int argc, char **argv) {
     Send();           // page 0 shown: retrace 1
     Cycle(0, 63, 63); // retraces 2 to 64
     // The screen now, after the last step of the cycle.
-    if (!formats::writeShownPng(dir + "/07_shown.png")) written = false;
+    if (!modex::writeShownPng(dir + "/07_shown.png")) written = false;
     if (!written) std::fprintf(stderr, "07_frames: a PNG could not be written\n");
     return written ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <INPUT.H>
-#include <formats/frames.h>
+#include <modex/frames.h>
 #include <host/host.h>
 #include <host/sdl/sdl_host.h>
 #include <modex/modex.h>
@@ -41,7 +41,7 @@ inline bool start(int argc, char **argv) {
 inline bool snapshot(const std::string &name) {
     if (pngDir.empty()) return true;
     const std::string file = pngDir + "/" + name + ".png";
-    if (formats::writeShownPng(file)) return true;
+    if (modex::writeShownPng(file)) return true;
     std::fprintf(stderr, "cannot write %s\n", file.c_str());
     return false;
 }

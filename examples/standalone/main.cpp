@@ -8,7 +8,7 @@
 #include <MUNDANE.H>
 #include <SCREEN.H>
 
-#include <formats/frames.h>
+#include <modex/frames.h>
 #include <host/host.h>
 #include <host/sdl/sdl_host.h>
 #include <modex/modex.h>
@@ -58,7 +58,7 @@ void drawBackground(const unsigned char *font) {
 // The screen as shown, through the palette, into DIR/bounce_N.png.
 bool savePng(const std::string &dir, int n) {
     const std::string file = dir + "/bounce_" + std::to_string(n) + ".png";
-    if (formats::writeShownPng(file)) return true;
+    if (modex::writeShownPng(file)) return true;
     std::fprintf(stderr, "bounce: cannot write %s\n", file.c_str());
     return false;
 }

@@ -1,11 +1,11 @@
 // The tour's pacing. Keys come through the toolkit's GetKey, as a program of the toolkit
 // reads them; the PNGs are the display page through the DAC, as the screen shows it
-// (formats::writeShownPng).
+// (modex::writeShownPng).
 #include "tour.h"
 
 #include <INPUT.H>
 
-#include <formats/frames.h>
+#include <modex/frames.h>
 #include <modex/modex.h>
 
 #include <cstdio>
@@ -29,7 +29,7 @@ bool Tour::done(const char *name) {
     if (headless()) {
         char file[64];
         std::snprintf(file, sizeof file, "/%02d_%s.png", scene_, name);
-        if (!formats::writeShownPng(pngDir_ + file)) {
+        if (!modex::writeShownPng(pngDir_ + file)) {
             failure_ = "cannot write " + pngDir_ + file;
             return false;
         }

@@ -1,6 +1,6 @@
 // Read-only views of the Mode X layer for our tools, our tests and headless programs: the
 // pages, the DAC, the retraces waited for, and observers called at each of them.
-// <formats/frames.h> writes what they show as PNGs.
+// <modex/frames.h> writes what they show as PNGs.
 #pragma once
 
 #include <array>

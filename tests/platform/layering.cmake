@@ -6,9 +6,8 @@
 #   the web host includes emscripten's headers. The browser's song engine alone reaches into
 #   the web host, through its worklet bridge. The host knows frames, samples and time: no
 #   word of songs or their patterns in platform/host/.
-#   The file formats stand on none of it, but for the PNG target's frames out of a program
-#   (formats/frames.*), which read the Mode X layer's pictures: rux_png stands above rux_modex,
-#   and nothing below the programs links rux_png.
+#   The file formats stand on none of it; the frames out of a program (rux_frames) put the
+#   Mode X layer's pictures through their PNG writer.
 set(bad "")
 
 # Our platform headers are included by module path; their bare names never appear.
@@ -78,8 +77,6 @@ foreach(f ${sources})
       set(rule "^(modex/modex\\.h|dos/dos\\.h|sound/)")
     elseif(rel MATCHES "^music/")
       set(rule "^$") # the module file stands on nothing of the platform
-    elseif(rel MATCHES "^formats/frames\\.(h|cpp)$")
-      set(rule "^modex/modex_state\\.h$")
     elseif(rel MATCHES "^formats/")
       set(rule "^$")
     endif()
@@ -115,7 +112,8 @@ set(allowed_rux_sound "^(rux_host|rux_music|PkgConfig::OPENMPT|rux_host_web)$")
 set(allowed_newtools "^(rux_modex|rux_dos)$")
 set(allowed_rux_music "^(rux_formats)$")
 set(allowed_rux_formats "^$")
-set(allowed_rux_png "^(rux_formats|rux_modex|PkgConfig::PNG)$")
+set(allowed_rux_png "^(rux_formats|PkgConfig::PNG)$")
+set(allowed_rux_frames "^(rux_modex|rux_png)$")
 set(allowed_ruxintro_core "^(newtools|rux_music|rux_modex|rux_dos|rux_sound)$")
 file(STRINGS ${EDGES} edges)
 foreach(line ${edges})

@@ -8,14 +8,14 @@
 
 #include <string>
 
-namespace formats {
+namespace modex {
 
-// Writes what the screen shows now, the shown page (modex::displayPage) through the DAC as
+// Writes what the screen shows now, the shown page (displayPage) through the DAC as
 // it stands, as a 320 x 200 RGB PNG at `path`, with the pixels' shape in the file (pHYs:
 // each pixel 1.2 times as high as wide). False when the file cannot be written whole.
 bool writeShownPng(const std::string &path);
-// The same for the picture of one retrace, as an observer (modex::addRetraceObserver) is
+// The same for the picture of one retrace, as an observer (addRetraceObserver) is
 // handed it: its page through its DAC.
-bool writeRetracePng(const std::string &path, const modex::Retrace &retrace);
+bool writeRetracePng(const std::string &path, const Retrace &retrace);
 
-} // namespace formats
+} // namespace modex
