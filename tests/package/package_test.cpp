@@ -28,6 +28,7 @@ using testsupport::runProgram;
 const std::string kVersion = RUX_PROJECT_VERSION;
 const std::string kRuntime = "ruxintro";
 const std::string kDev = "ruxintro-dev";
+const std::string kPkgConfigDir = "usr/lib/" RUX_MULTIARCH "/pkgconfig/";
 const std::string kMaintainer = "RUXINTRO developers <ruxintro@example.org>";
 constexpr int kPngs = 4;
 
@@ -36,12 +37,6 @@ const std::set<std::string> kKeptWarnings = {
     // ruxrender and ruxtool are tools, not games: they stay in /usr/bin; the game, ruxintro,
     // is in /usr/games.
     "ruxintro: package-section-games-but-has-usr-bin",
-    // The pkg-config files are in /usr/lib/pkgconfig, where GNUInstallDirs puts them for a
-    // build configured for /usr/local, the same build `make install` uses; a cross-compiling
-    // pkg-config does not look there.
-    "ruxintro-dev: pkg-config-unavailable-for-cross-compilation "
-    "[usr/lib/pkgconfig/newtools-window.pc]",
-    "ruxintro-dev: pkg-config-unavailable-for-cross-compilation [usr/lib/pkgconfig/newtools.pc]",
 };
 
 std::string Report(const ProcessResult &r) {
@@ -171,12 +166,14 @@ TEST_F(DebianPackages, EachPackageHoldsItsPartAndNothingOutsideUsr) {
         runtime.push_back("usr/share/icons/hicolor/" + std::to_string(n) + "x" +
                           std::to_string(n) + "/apps/ruxintro.png");
     for (const std::string &f : runtime) EXPECT_TRUE(contents[0].count(f)) << f;
-    for (const char *f : {"usr/lib/libnewtools.a", "usr/lib/librux_host_sdl.a",
-                          "usr/include/ruxintro/ACTOR.H", "usr/include/ruxintro/host/host.h",
-                          "usr/lib/cmake/RuxIntro/RuxIntroConfig.cmake",
-                          "usr/lib/pkgconfig/newtools.pc", "usr/lib/pkgconfig/newtools-window.pc",
-                          "usr/share/doc/ruxintro-dev/copyright",
-                          "usr/share/doc/ruxintro-dev/changelog.gz"})
+    for (const std::string &f :
+         {std::string("usr/lib/libnewtools.a"), std::string("usr/lib/librux_host_sdl.a"),
+          std::string("usr/include/ruxintro/ACTOR.H"),
+          std::string("usr/include/ruxintro/host/host.h"),
+          std::string("usr/lib/cmake/RuxIntro/RuxIntroConfig.cmake"),
+          kPkgConfigDir + "newtools.pc", kPkgConfigDir + "newtools-window.pc",
+          std::string("usr/share/doc/ruxintro-dev/copyright"),
+          std::string("usr/share/doc/ruxintro-dev/changelog.gz")})
         EXPECT_TRUE(contents[1].count(f)) << f;
     // No file in both, nothing outside /usr, the programs nowhere else.
     for (const std::string &f : contents[0])
@@ -190,8 +187,14 @@ TEST_F(DebianPackages, EachPackageHoldsItsPartAndNothingOutsideUsr) {
         }
 }
 
-TEST_F(DebianPackages, IconsAreTheirSizesAndTheCopyrightFileIsMachineReadable) {
+TEST_F(DebianPackages, IconsPkgConfigFilesAndCopyrightFilesAreAsInstalledOnDebian) {
     ASSERT_EQ(unpack.status, 0) << Report(unpack);
+    // The pkg-config files name /usr, not CPack's staging folder.
+    for (const char *pc : {"newtools.pc", "newtools-window.pc"}) {
+        std::ifstream in(root / kPkgConfigDir / pc);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(text.rfind("prefix=/usr\n", 0), 0u) << pc << "\n" << text;
+    }
     for (int n : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const std::string size = std::to_string(n) + "x" + std::to_string(n);
         const auto file = formats::readFile(
