@@ -94,7 +94,8 @@ Plane tallestBand(const formats::Sprite &s) {
         const int top = y;
         int bottom = y + 1, gap = 0;
         for (y = top + 1; y < s.sizeY && gap < 3; ++y) {
-            if (rowEmpty(y)) ++gap;
+            if (rowEmpty(y))
+                ++gap;
             else {
                 gap = 0;
                 bottom = y + 1;
@@ -205,8 +206,8 @@ Linear scene(const formats::PaletteFile &pal, const formats::Sprite &sky,
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::uint8_t index = y < sky.sizeY ? sky.at(x, y) : water.at(x, y - sky.sizeY);
-            const formats::Rgb c = index < pal.colours.size() ? pal.colours[index]
-                                                              : formats::Rgb{0, 0, 0};
+            const formats::Rgb c =
+                index < pal.colours.size() ? pal.colours[index] : formats::Rgb{0, 0, 0};
             s.r.v.push_back(toLinear(formats::eightBitLevel(c.r)));
             s.g.v.push_back(toLinear(formats::eightBitLevel(c.g)));
             s.b.v.push_back(toLinear(formats::eightBitLevel(c.b)));

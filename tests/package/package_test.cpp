@@ -155,24 +155,29 @@ TEST_F(DebianPackages, ControlFieldsNameTheMaintainerTheSectionsAndTheDependenci
 
 TEST_F(DebianPackages, EachPackageHoldsItsPartAndNothingOutsideUsr) {
     ASSERT_EQ(contents.size(), 2u) << Report(pack);
-    std::vector<std::string> runtime = {
-        "usr/games/ruxintro", "usr/bin/ruxrender", "usr/bin/ruxtool",
-        "usr/share/ruxintro/data/intro2.pal", "usr/share/ruxintro/data/ruxintro.amf",
-        "usr/share/ruxintro/data/sky.spr", "usr/share/ruxintro/data/demo.fnt",
-        "usr/share/man/man1/ruxintro.1.gz", "usr/share/man/man1/ruxrender.1.gz",
-        "usr/share/man/man1/ruxtool.1.gz", "usr/share/applications/ruxintro.desktop",
-        "usr/share/doc/ruxintro/copyright", "usr/share/doc/ruxintro/changelog.gz"};
+    std::vector<std::string> runtime = {"usr/games/ruxintro",
+                                        "usr/bin/ruxrender",
+                                        "usr/bin/ruxtool",
+                                        "usr/share/ruxintro/data/intro2.pal",
+                                        "usr/share/ruxintro/data/ruxintro.amf",
+                                        "usr/share/ruxintro/data/sky.spr",
+                                        "usr/share/ruxintro/data/demo.fnt",
+                                        "usr/share/man/man1/ruxintro.1.gz",
+                                        "usr/share/man/man1/ruxrender.1.gz",
+                                        "usr/share/man/man1/ruxtool.1.gz",
+                                        "usr/share/applications/ruxintro.desktop",
+                                        "usr/share/doc/ruxintro/copyright",
+                                        "usr/share/doc/ruxintro/changelog.gz"};
     for (int n : {16, 22, 24, 32, 48, 64, 128, 256})
-        runtime.push_back("usr/share/icons/hicolor/" + std::to_string(n) + "x" +
-                          std::to_string(n) + "/apps/ruxintro.png");
+        runtime.push_back("usr/share/icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) +
+                          "/apps/ruxintro.png");
     for (const std::string &f : runtime) EXPECT_TRUE(contents[0].count(f)) << f;
     for (const std::string &f :
          {std::string("usr/lib/libnewtools.a"), std::string("usr/lib/librux_host_sdl.a"),
           std::string("usr/include/ruxintro/ACTOR.H"),
           std::string("usr/include/ruxintro/host/host.h"),
-          std::string("usr/lib/cmake/RuxIntro/RuxIntroConfig.cmake"),
-          kPkgConfigDir + "newtools.pc", kPkgConfigDir + "newtools-window.pc",
-          std::string("usr/share/doc/ruxintro-dev/copyright"),
+          std::string("usr/lib/cmake/RuxIntro/RuxIntroConfig.cmake"), kPkgConfigDir + "newtools.pc",
+          kPkgConfigDir + "newtools-window.pc", std::string("usr/share/doc/ruxintro-dev/copyright"),
           std::string("usr/share/doc/ruxintro-dev/changelog.gz")})
         EXPECT_TRUE(contents[1].count(f)) << f;
     // No file in both, nothing outside /usr, the programs nowhere else.
@@ -231,14 +236,13 @@ TEST_F(DebianPackages, UnpackedProgramsTellTheirVersionAndRenderThePackagedData)
     EXPECT_EQ(r.err.rfind("ruxrender: 100 frames,", 0), 0u) << r.err;
     // Started from a folder without the intro's files, it finds the ones installed beside it.
     fs::create_directories(dir / "empty");
-    const ProcessResult beside =
-        runProgram((root / "usr/bin/ruxrender").string(), {"--stop-after", "100"},
-                   (dir / "empty").string());
+    const ProcessResult beside = runProgram((root / "usr/bin/ruxrender").string(),
+                                            {"--stop-after", "100"}, (dir / "empty").string());
     EXPECT_EQ(beside.status, 0) << Report(beside);
     EXPECT_EQ(beside.err, r.err.substr(0, r.err.find(" made in")) +
                               beside.err.substr(beside.err.find(" made in")));
-    const ProcessResult check = runProgram((root / "usr/bin/ruxtool").string(),
-                                           {"check", data.string()});
+    const ProcessResult check =
+        runProgram((root / "usr/bin/ruxtool").string(), {"check", data.string()});
     EXPECT_EQ(check.status, 0) << Report(check);
 }
 
@@ -282,8 +286,8 @@ TEST_F(DebianPackages, DesktopEntryIsValid) {
     EXPECT_EQ(r.out + r.err, "");
     std::ifstream in(entry);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
-    for (const char *line : {"\nExec=ruxintro\n", "\nIcon=ruxintro\n", "\nTerminal=false\n",
-                             "\nCategories=Game;"})
+    for (const char *line :
+         {"\nExec=ruxintro\n", "\nIcon=ruxintro\n", "\nTerminal=false\n", "\nCategories=Game;"})
         EXPECT_TRUE(Contains(text, line)) << line;
 }
 

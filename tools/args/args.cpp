@@ -26,8 +26,7 @@ bool hasSubcommands(const CLI::App &app) {
 std::string synopsis(const CLI::App &app) {
     std::string out = app.get_name();
     for (const CLI::Option *o : app.get_options()) {
-        if (o == app.get_help_ptr() || o == app.get_version_ptr() || o->get_positional())
-            continue;
+        if (o == app.get_help_ptr() || o == app.get_version_ptr() || o->get_positional()) continue;
         // A flag takes no value: "[--flag]".
         const bool flag = o->get_expected_max() == 0;
         out += " [" + o->get_name() + (flag ? "" : " " + o->get_type_name()) + "]";
@@ -73,15 +72,17 @@ int wrongArgument(const CLI::App &app, const std::string &message) {
     return 2;
 }
 
-constexpr std::size_t kWidth = 80;   // the help's lines are shorter
-constexpr std::size_t kColumn = 20;  // where an option's description starts
+constexpr std::size_t kWidth = 80;  // the help's lines are shorter
+constexpr std::size_t kColumn = 20; // where an option's description starts
 
 // `text` in lines shorter than kWidth, the first after `head` (padded to `column`, or on a line
 // of its own when longer), the others indented to `column`.
 std::string hang(const std::string &head, const std::string &text, std::size_t column) {
     std::string out = head, line;
-    if (out.size() + 2 > column) out += "\n" + std::string(column, ' ');
-    else out += std::string(column - out.size(), ' ');
+    if (out.size() + 2 > column)
+        out += "\n" + std::string(column, ' ');
+    else
+        out += std::string(column - out.size(), ' ');
     std::istringstream words(text);
     std::string word;
     std::size_t at = column;
