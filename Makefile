@@ -3,7 +3,9 @@
 # targets longer, `make bench` the benchmarks (`make bench-deps` installs what the last of
 # them, picture against sound, needs), `make preview` renders a few frames of the show
 # to PNG in build/preview, `make web` builds the browser's site (below), `make install`
-# installs the toolkit, the tools and the data into PREFIX, `make docs` writes the reference
+# installs the toolkit, the tools and the data into PREFIX, `make package` writes the Debian
+# packages ruxintro and ruxintro-dev into build/packages (`sudo apt install
+# ./build/packages/ruxintro_VERSION_amd64.deb` installs one), `make docs` writes the reference
 # pages into build/docs/html. Each first makes sure the Debian packages the build needs are
 # installed.
 
@@ -11,7 +13,8 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libgtest-dev \
             libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev xvfb xdotool \
-            imagemagick sox doxygen ffmpeg libpulse-dev pulseaudio pulseaudio-utils
+            imagemagick sox doxygen ffmpeg libpulse-dev pulseaudio pulseaudio-utils \
+            help2man dpkg-dev lintian desktop-file-utils man-db
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -34,6 +37,11 @@ FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 # Where `make install` puts the libraries, headers, tools and data.
 PREFIX ?= /usr/local
 
+# Where `make package` puts the .deb files (CPack, package/deb/): help2man makes the man pages,
+# dpkg-dev's dpkg-shlibdeps the dependencies on shared libraries; lintian, desktop-file-utils
+# and man-db check the packages in the tests (tests/package).
+PACKAGE_DIR ?= $(BUILD)/packages
+
 # `make bench`: the benchmarks in a Release build of their own, without the tests, each
 # figure beside its reference (bench/run.sh). Its last benchmark, picture against sound (bench/av),
 # runs when the packages of `make bench-deps` are installed.
@@ -46,7 +54,7 @@ PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
 
 .PHONY: run test fuzz bench preview build sanitize-build fuzz-build deps fuzz-deps bench-deps \
-    clean install docs
+    clean install package docs
 # One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
 .NOTPARALLEL:
 
@@ -85,6 +93,13 @@ build: deps
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	rm -rf $(PACKAGE_DIR)
+	cd $(BUILD) && cpack -B $(abspath $(PACKAGE_DIR))
+	rm -rf $(PACKAGE_DIR)/_CPack_Packages
+	@echo "The Debian packages are in $(abspath $(PACKAGE_DIR)):"
+	@ls -1 $(abspath $(PACKAGE_DIR))/*.deb
 
 docs: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

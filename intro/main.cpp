@@ -1,5 +1,6 @@
 // ruxintro: the intro in a window. It reads its data files from the current folder, as the
-// original did, and takes no arguments: --help alone is answered, anything else is ignored.
+// original did, and takes no arguments: --help and --version alone are answered, anything
+// else is ignored.
 // An installed ruxintro started from a folder that holds none of them reads the ones
 // installed beside it instead.
 #include "RUXINTRO.H"
@@ -8,6 +9,7 @@
 #include <datacheck/folder.h>
 #include <datacheck/warnings.h>
 #include <host/sdl/sdl_host.h>
+#include <ruxintro_version.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,31 +21,43 @@
 
 namespace {
 
+// The help, written as help2man reads it (docs/man/): the usage, a line on what the program
+// is, then paragraphs under the headings the man page turns into its sections.
 const char kHelp[] =
-    "ruxintro: the animated title intro of RUXINTRO, in a window, with its music.\n"
+    "Usage: ruxintro [--help | --version]\n"
+    "The animated title intro of RUXINTRO, in a window, with its music.\n"
     "\n"
-    "Files: read from the current folder: intro2.pal (the palette), sky.spr, iwater.spr,\n"
-    "prod.spr, gameby.spr, artby.spr, musicby.spr, harto.spr and vorlan.spr (the pictures)\n"
-    "and ruxintro.amf (the music); an installed ruxintro started from a folder with none of\n"
-    "them reads the ones installed beside it. \"ruxtool check FOLDER\" tells what is wrong\n"
-    "with them.\n"
+    "Options:\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
     "\n"
-    "Keys: any key ends the show (the picture and the music fade out); Alt+Enter switches\n"
+    "The intro takes no other arguments and ignores any it is given.\n"
+    "\n"
+    "Keys:\n"
+    "Any key ends the show (the picture and the music fade out); Alt+Enter switches\n"
     "between the window and fullscreen; closing the window counts as Esc.\n"
+    "\n"
+    "Files:\n"
+    "Read from the current folder: intro2.pal (the palette), sky.spr, iwater.spr,\n"
+    "prod.spr, gameby.spr, artby.spr, musicby.spr, harto.spr and vorlan.spr (the\n"
+    "pictures) and ruxintro.amf (the music); an installed ruxintro started from a\n"
+    "folder with none of them reads the ones installed beside it, in\n"
+    "share/ruxintro/data of its prefix. \"ruxtool check FOLDER\" tells what is wrong\n"
+    "with them.\n"
     "\n"
     "Environment:\n"
     "  ULTRASND=port,dma,dma2,irq,irq2  the music plays as on a Gravis Ultrasound\n"
     "  RUXINTRO_MIXRATE=N               mix the music at N Hz instead of 13000\n"
     "  RUXINTRO_VSYNC=1                 present frames with the display's vsync\n"
-    "  RUXINTRO_RENDERER=gpu|cpu        scale the picture with SDL's renderer, or on the\n"
-    "                                   processor; by default the processor where SDL's\n"
-    "                                   OpenGL draws in software\n"
+    "  RUXINTRO_RENDERER=gpu|cpu        scale the picture with SDL's renderer, or on\n"
+    "                                   the processor; by default the processor\n"
+    "                                   where SDL's OpenGL draws in software\n"
     "  PULSE_SERVER=SERVER              play through this sound server\n"
     "  PULSE_LATENCY_MSEC=N             have the sound server buffer N ms\n"
     "  SDL_AUDIODRIVER=DRIVER           play through SDL's audio output and DRIVER\n"
-    "                                   (dummy: without a sound device)\n"
-    "\n"
-    "The intro takes no other arguments and ignores any it is given.\n";
+    "                                   (dummy: without a sound device)\n";
+
+const char kVersion[] = "ruxintro " RUXINTRO_VERSION "\n";
 
 // Makes the installed data folder (RUX_INSTALLED_DATA, relative to the program's own folder)
 // the current one when the current folder holds none of the intro's files and that folder
@@ -94,9 +108,11 @@ void HintNoSound() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // --help and --version alone are answered (the first of them given); anything else on
+    // the command line is ignored, as the original did (docs/QUIRKS.md).
     for (int i = 1; i < argc; i++)
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kHelp, stdout);
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(argv[i][2] == 'h' ? kHelp : kVersion, stdout);
             return 0;
         }
     UseInstalledData();

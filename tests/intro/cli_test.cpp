@@ -58,6 +58,15 @@ TEST(RuxrenderCommandLine, HelpListsEveryOptionAndExitsZero) {
     EXPECT_TRUE(r.trace.empty()) << "help runs nothing";
 }
 
+TEST(RuxrenderCommandLine, VersionPrintsTheNameAndTheProjectsVersionAndExitsZero) {
+    fs::path dir = dataCopy("version");
+    RunResult r = render(dir, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ruxrender " RUX_PROJECT_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.trace.empty()) << "--version runs nothing";
+}
+
 TEST(RuxrenderCommandLine, AWrongArgumentGivesOneLineNamingItThenTheUsage) {
     fs::path dir = dataCopy("wrong");
     const struct {

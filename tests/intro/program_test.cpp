@@ -1,5 +1,5 @@
 // ruxintro's command line: --help tells what the program is, where it reads its files, its
-// keys and its environment, and any other argument is ignored.
+// keys and its environment, --version its version, and any other argument is ignored.
 #include <support/process.h>
 #include <support/scratch.h>
 
@@ -19,9 +19,19 @@ TEST(RuxintroHelp, TellsTheFilesTheKeysAndTheEnvironmentAndExitsZero) {
         for (const char *word :
              {"current folder", "intro2.pal", "sky.spr", "iwater.spr", "prod.spr", "gameby.spr",
               "artby.spr", "musicby.spr", "harto.spr", "vorlan.spr", "ruxintro.amf",
-              "ruxtool check", "Keys: any key ends the show", "Alt+Enter", "ULTRASND=",
+              "ruxtool check", "Any key ends the show", "Alt+Enter", "ULTRASND=",
               "RUXINTRO_MIXRATE=", "RUXINTRO_VSYNC=", "RUXINTRO_RENDERER=", "SDL_AUDIODRIVER="})
             EXPECT_NE(r.out.find(word), std::string::npos) << word << " in\n" << r.out;
+    }
+}
+
+TEST(RuxintroHelp, VersionPrintsTheNameAndTheProjectsVersionAndExitsZero) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"extra", "--version"}}) {
+        const auto r = testsupport::runProgram(RUXINTRO_PATH, args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "ruxintro " RUX_PROJECT_VERSION "\n");
     }
 }
 
@@ -35,7 +45,8 @@ TEST(RuxintroHelp, AnyOtherArgumentIsIgnored) {
     const auto plain = run({});
     EXPECT_EQ(plain.status, 1) << plain.err;
     for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"-h", "x", "--help=1"}}) {
+         {std::vector<std::string>{"--bogus"},
+          std::vector<std::string>{"-h", "x", "--help=1", "-V", "--version=1"}}) {
         const auto r = run(args);
         EXPECT_EQ(r.status, plain.status);
         EXPECT_EQ(r.out, plain.out);

@@ -206,4 +206,11 @@ TEST(RuxtoolCommandLine, HelpListsTheCommandsAndEachCommandsArguments) {
     EXPECT_NE(r.out.find("OUT.wav"), std::string::npos) << r.out;
 }
 
+TEST(RuxtoolCommandLine, VersionPrintsTheNameAndTheProjectsVersionAndExitsZero) {
+    ToolRun r = ruxtool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "ruxtool " RUX_PROJECT_VERSION "\n");
+}
+
 } // namespace

@@ -2,10 +2,14 @@
 // the argument, then the usage, on standard error.
 #include "args.h"
 
+#include <ruxintro_version.h>
+
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <sstream>
 
 namespace args {
 namespace {
@@ -22,7 +26,7 @@ bool hasSubcommands(const CLI::App &app) {
 std::string synopsis(const CLI::App &app) {
     std::string out = app.get_name();
     for (const CLI::Option *o : app.get_options()) {
-        if (o == app.get_help_ptr() || o->get_positional()) continue;
+        if (o == app.get_help_ptr() || o == app.get_version_ptr() || o->get_positional()) continue;
         // A flag takes no value: "[--flag]".
         const bool flag = o->get_expected_max() == 0;
         out += " [" + o->get_name() + (flag ? "" : " " + o->get_type_name()) + "]";
@@ -68,7 +72,90 @@ int wrongArgument(const CLI::App &app, const std::string &message) {
     return 2;
 }
 
+constexpr std::size_t kWidth = 80;  // the help's lines are shorter
+constexpr std::size_t kColumn = 20; // where an option's description starts
+
+// `text` in lines shorter than kWidth, the first after `head` (padded to `column`, or on a line
+// of its own when longer), the others indented to `column`.
+std::string hang(const std::string &head, const std::string &text, std::size_t column) {
+    std::string out = head, line;
+    if (out.size() + 2 > column)
+        out += "\n" + std::string(column, ' ');
+    else
+        out += std::string(column - out.size(), ' ');
+    std::istringstream words(text);
+    std::string word;
+    std::size_t at = column;
+    bool first = true;
+    while (words >> word) {
+        if (!first && at + 1 + word.size() >= kWidth) {
+            out += "\n" + std::string(column, ' ');
+            at = column;
+            first = true;
+        }
+        if (!first) {
+            out += ' ';
+            ++at;
+        }
+        out += word;
+        at += word.size();
+        first = false;
+    }
+    return out + "\n";
+}
+
+// Our help's layout, for the terminal and for help2man alike.
+class Formatter : public CLI::Formatter {
+  public:
+    std::string make_option(const CLI::Option *opt, bool positional) const override {
+        std::string name = make_option_name(opt, positional);
+        for (std::size_t at = name.find(','); at != std::string::npos; at = name.find(',', at + 2))
+            name.replace(at, 1, ", ");
+        return hang("  " + name + make_option_opts(opt), make_option_desc(opt), kColumn);
+    }
+
+    std::string make_description(const CLI::App *app) const override {
+        const std::string text = app->get_description();
+        return text.empty() ? "" : hang("", text, 0);
+    }
+
+    // A program with commands: its usage lines, each command's.
+    std::string make_usage(const CLI::App *app, std::string name) const override {
+        if (app->get_parent() != nullptr || !hasSubcommands(*app))
+            return CLI::Formatter::make_usage(app, name);
+        std::string lines = usage(*app);
+        lines.replace(0, 6, "Usage:");
+        for (std::size_t at = lines.find("\n       "); at != std::string::npos;
+             at = lines.find("\n       ", at + 1))
+            lines.replace(at, 8, "\n   or: ");
+        return lines;
+    }
+
+    // Each command: its usage line, what it does and its options.
+    std::string make_subcommands(const CLI::App *app, CLI::AppFormatMode) const override {
+        if (!hasSubcommands(*app)) return "";
+        std::string out = "\nCommands:\n";
+        for (const CLI::App *sub : app->get_subcommands({})) {
+            out += "  " + synopsis(*sub) + "\n";
+            out += hang("", sub->get_description(), kColumn);
+            for (const CLI::Option *o : sub->get_options())
+                if (o != sub->get_help_ptr() && !o->get_positional())
+                    out += hang("      " + o->get_name() +
+                                    (o->get_expected_max() == 0 ? "" : " " + o->get_type_name()),
+                                o->get_description(), kColumn + 4);
+        }
+        return out;
+    }
+};
+
 } // namespace
+
+void setUp(CLI::App &app) {
+    app.formatter(std::make_shared<Formatter>());
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", app.get_name() + " " + RUXINTRO_VERSION,
+                         "print the version and exit");
+}
 
 CLI::Validator wholeNumber(std::int64_t min) {
     auto check = [min](std::string &s) -> std::string {
@@ -101,6 +188,9 @@ std::optional<int> parse(CLI::App &app, int argc, char **argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &) {
         std::cout << app.help(); // the help of the subcommand that --help followed, if any
+        return 0;
+    } catch (const CLI::CallForVersion &e) {
+        std::cout << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError &e) {
         return wrongArgument(app, describe(e));

@@ -93,14 +93,24 @@ std::optional<int> cardType(const std::string &s) {
 std::optional<int> parseOptions(Options &o, int argc, char **argv) {
     CLI::App app("Runs the intro headless, on a virtual clock, and records its frames.",
                  "ruxrender");
+    args::setUp(app);
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.get_formatter()->column_width(20);
-    app.footer("Each output file is written as NAME.partial.EXT and renamed when it is whole; a\n"
-               "run that cannot finish removes what it left unfinished.\n"
-               "Exit status: the intro's own (0, or 255 after a fatal error); 1 when an output\n"
-               "cannot be written, ffmpeg stops early or is missing; 2 for a wrong option or an\n"
-               "output path or data folder that cannot be used; 130 after SIGINT, 143 after\n"
-               "SIGTERM.");
+    // The footer's headings are the man page's sections (docs/man/).
+    app.footer("Files:\n"
+               "Each output file is written as NAME.partial.EXT and renamed when it is whole; a\n"
+               "run that cannot finish removes what it left unfinished. Without --data, an\n"
+               "installed ruxrender started from a folder that holds none of the intro's files\n"
+               "reads the ones installed beside it, in share/ruxintro/data of its prefix.\n"
+               "\n"
+               "Exit status:\n"
+               "The intro's own (0, or 255 after a fatal error); 1 when an output cannot be\n"
+               "written, ffmpeg stops early or is missing; 2 for a wrong option or an output\n"
+               "path or data folder that cannot be used; 130 after SIGINT, 143 after SIGTERM.\n"
+               "\n"
+               "Examples:\n"
+               "  $ ruxrender --video ruxintro.mp4\n"
+               "  $ ruxrender --stop-after 1200 --png-dir frames --png-every 200\n"
+               "  $ ruxrender --data data --stop-after 100 --trace trace.txt");
     std::int64_t keyAt = 0, stopAfter = 0;
     CLI::Option *dataOpt =
         app.add_option("--data", o.data, "the folder of data files (default: the current one)")

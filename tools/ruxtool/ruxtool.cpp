@@ -72,7 +72,7 @@ int main(int argc, char **argv) {
     CLI::App app("Looks into the intro's data files, turns them into PNG pictures and back, "
                  "and tells what is wrong with a data folder.",
                  "ruxtool");
-    app.get_formatter()->column_width(20);
+    args::setUp(app);
     std::string file, out;
     CLI::App *info = app.add_subcommand(
         "amf-info", "Print a music module as JSON (exit 1 and {\"moduleError\": N} if refused).");
@@ -113,6 +113,20 @@ int main(int argc, char **argv) {
         "check", "Check every data file the intro reads in DIR: one line each, exit 0 only when "
                  "all are OK.");
     check->add_option("DIR", dir, "the data folder")->required()->type_name("");
+
+    // After the commands, which would copy it.
+    app.footer("\"ruxtool COMMAND --help\" tells a command's arguments and options.\n"
+               "\n"
+               "Exit status:\n"
+               "0 when the command did what it says (check: when every file is OK); 1 when a\n"
+               "file cannot be read, written or used, or is not OK; 2 for a wrong command line,\n"
+               "after one line that names what is wrong and the usage, or a check DIR that is\n"
+               "no folder.\n"
+               "\n"
+               "Examples:\n"
+               "  $ ruxtool check /usr/share/ruxintro/data\n"
+               "  $ ruxtool spr2png sky.spr sky.png\n"
+               "  $ ruxtool render-wav ruxintro.amf music.wav");
 
     if (auto status = args::parse(app, argc, argv)) return *status;
     // More frames than a sprite's 65,535 bytes can hold are all refused alike.
