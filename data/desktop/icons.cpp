@@ -50,7 +50,7 @@ std::uint8_t toSrgb(double c) {
 }
 
 // The average of `p` over the rectangle [x0, x1) x [y0, y1) in its pixels, each pixel
-// weighed by the part of it inside.
+// weighed by how much of it lies inside.
 double average(const Plane &p, double x0, double y0, double x1, double y1) {
     double sum = 0, area = 0;
     for (int y = static_cast<int>(std::floor(y0)); y < std::ceil(y1); ++y) {

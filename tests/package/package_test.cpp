@@ -50,8 +50,8 @@ std::vector<std::string> Lines(const std::string &s) {
     return lines;
 }
 
-bool Contains(const std::string &s, const std::string &part) {
-    return s.find(part) != std::string::npos;
+bool Contains(const std::string &s, const std::string &piece) {
+    return s.find(piece) != std::string::npos;
 }
 
 // The paths a package holds, from `dpkg-deb -c`, as "usr/bin/ruxtool" (folders end in "/").
