@@ -3,9 +3,13 @@
 # built here into a prefix. From the top of the source tree.
 set -e
 
-# The Debian package (make package writes it under build/).
+# The Debian packages: make package writes them into build/packages, and apt installs each
+# with the libraries it needs.
 make package
+cd build/packages
 sudo apt install ./ruxintro_0.2.0_amd64.deb
+sudo apt install ./ruxintro-dev_0.2.0_amd64.deb   # only to build against the toolkit
+cd ../..
 
 # Or from this tree: the libraries, headers, CMake package, pkg-config files, tools and data.
 make install                        # into /usr/local, as root
