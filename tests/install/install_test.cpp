@@ -35,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using formats::RgbImage;
 using testsupport::ProcessResult;
+using testsupport::report;
 using testsupport::runProgram;
 
 const std::vector<std::string> kWarnings = {"-Wall", "-Wextra", "-Wpedantic", "-Werror"};
@@ -44,10 +45,6 @@ constexpr int kPngs = 4;
 const std::string kAllHeaders = "all the headers together";
 // What stands for view_check.cpp, formats::View's promises, among them.
 const std::string kViewCheck = "tests/install/view_check.cpp";
-
-std::string Report(const ProcessResult &r) {
-    return "status " + std::to_string(r.status) + "\n" + r.out + r.err;
-}
 
 // The words of a command's output, as a shell would split them.
 std::vector<std::string> Words(const std::string &s) {
@@ -285,7 +282,7 @@ class InstalledToolkit : public testing::Test {
         return failures;
     }
     static void CheckHeaders(const std::string &compiler) {
-        ASSERT_EQ(install.status, 0) << Report(install);
+        ASSERT_EQ(install.status, 0) << report(install);
         if (Compilers()[compiler].empty())
             GTEST_SKIP() << "no " << compiler << " C++ compiler found when configuring: the "
                          << "installed headers were not compiled with it";
@@ -309,7 +306,7 @@ class InstalledToolkit : public testing::Test {
 };
 
 TEST_F(InstalledToolkit, PutsLibrariesHeadersPackagesToolsAndDataIntoThePrefix) {
-    ASSERT_EQ(install.status, 0) << Report(install);
+    ASSERT_EQ(install.status, 0) << report(install);
     for (const char *f : {"lib/libnewtools.a",
                           "lib/librux_modex.a",
                           "lib/librux_dos.a",
@@ -362,7 +359,7 @@ TEST_F(InstalledToolkit, InstalledHeadersCompileAloneAsCxx17AndCxx20WithClang) {
 // The toolkit's targets ask their users for C++17, not more; the window is in an export file
 // of its own, which only the window component loads.
 TEST_F(InstalledToolkit, CMakePackageAsksForCxx17AndKeepsTheWindowApart) {
-    ASSERT_EQ(install.status, 0) << Report(install);
+    ASSERT_EQ(install.status, 0) << report(install);
     auto text = [](const char *file) {
         std::ifstream in(prefix / "lib" / "cmake" / "RuxIntro" / file);
         return std::string{std::istreambuf_iterator<char>(in), {}};
@@ -381,18 +378,18 @@ TEST_F(InstalledToolkit, CMakePackageAsksForCxx17AndKeepsTheWindowApart) {
 // A C++17 program that asks for RuxIntro 0.2 with COMPONENTS newtools builds, links and runs
 // where SDL2 is out of reach, and the package leaves it at C++17 (its static_assert).
 TEST_F(InstalledToolkit, CMakePackageGivesTheToolkitAloneWithoutSdl2) {
-    ASSERT_EQ(install.status, 0) << Report(install);
-    ASSERT_EQ(consumerConfigure.status, 0) << Report(consumerConfigure);
-    ASSERT_EQ(consumerBuild.status, 0) << Report(consumerBuild);
-    EXPECT_EQ(consumerRun.status, 0) << Report(consumerRun);
-    EXPECT_EQ(consumerRun.out, "consumer: ok\n") << Report(consumerRun);
+    ASSERT_EQ(install.status, 0) << report(install);
+    ASSERT_EQ(consumerConfigure.status, 0) << report(consumerConfigure);
+    ASSERT_EQ(consumerBuild.status, 0) << report(consumerBuild);
+    EXPECT_EQ(consumerRun.status, 0) << report(consumerRun);
+    EXPECT_EQ(consumerRun.out, "consumer: ok\n") << report(consumerRun);
 }
 
 // Asked for the window where SDL2 is out of reach, the package says what is missing.
 TEST_F(InstalledToolkit, CMakePackageRefusesTheWindowWithoutSdl2) {
-    ASSERT_EQ(install.status, 0) << Report(install);
+    ASSERT_EQ(install.status, 0) << report(install);
     const ProcessResult &r = asked["window without SDL2"];
-    EXPECT_NE(r.status, 0) << Report(r);
+    EXPECT_NE(r.status, 0) << report(r);
     std::string said = r.out + r.err;
     // CMake folds the message at its own places.
     for (std::size_t at; (at = said.find("\n ")) != std::string::npos;) said.erase(at, 1);
@@ -402,41 +399,41 @@ TEST_F(InstalledToolkit, CMakePackageRefusesTheWindowWithoutSdl2) {
                         "needs SDL2 (its CMake package) and libpulse (pkg-config). Not found: "
                         "SDL2."),
               std::string::npos)
-        << Report(r);
+        << report(r);
 }
 
 // Asked for the window where SDL2 is there, the package gives it (the consumer checks).
 TEST_F(InstalledToolkit, CMakePackageGivesTheWindowWithSdl2) {
-    ASSERT_EQ(install.status, 0) << Report(install);
+    ASSERT_EQ(install.status, 0) << report(install);
     const ProcessResult &r = asked["window with SDL2"];
-    EXPECT_EQ(r.status, 0) << Report(r);
+    EXPECT_EQ(r.status, 0) << report(r);
 }
 
 // The version file takes 0.2 (the consumer above) and refuses 0.1 and 1.0.
 TEST_F(InstalledToolkit, CMakePackageRefusesOtherMinorAndMajorVersions) {
-    ASSERT_EQ(install.status, 0) << Report(install);
+    ASSERT_EQ(install.status, 0) << report(install);
     for (const char *version : {"0.1", "1.0"}) {
         const ProcessResult &r = asked[version];
-        EXPECT_NE(r.status, 0) << version << "\n" << Report(r);
+        EXPECT_NE(r.status, 0) << version << "\n" << report(r);
         EXPECT_NE((r.out + r.err)
                       .find("compatible with requested version \"" + std::string(version) + "\""),
                   std::string::npos)
             << version << "\n"
-            << Report(r);
+            << report(r);
     }
 }
 
 TEST_F(InstalledToolkit, CMakePackageBuildsTheExample) {
-    ASSERT_EQ(install.status, 0) << Report(install);
-    EXPECT_EQ(configure.status, 0) << Report(configure);
-    EXPECT_EQ(cmakeBuild.status, 0) << Report(cmakeBuild);
+    ASSERT_EQ(install.status, 0) << report(install);
+    EXPECT_EQ(configure.status, 0) << report(configure);
+    EXPECT_EQ(cmakeBuild.status, 0) << report(cmakeBuild);
 }
 
 // Four frames: each shows the ball whole at a new place, the caption in the font's colours,
 // and the rings' colours turned on from the frame before.
 TEST_F(InstalledToolkit, ExampleRunsHeadlessIntoPngs) {
-    ASSERT_EQ(cmakeBuild.status, 0) << Report(cmakeBuild);
-    EXPECT_EQ(cmakeRun.status, 0) << Report(cmakeRun);
+    ASSERT_EQ(cmakeBuild.status, 0) << report(cmakeBuild);
+    EXPECT_EQ(cmakeRun.status, 0) << report(cmakeRun);
     EXPECT_EQ(cmakeRun.out + cmakeRun.err, "");
     const auto spriteFile = formats::readFile(Data("demo.spr").string());
     const auto fontFile = formats::readFile(Data("demo.fnt").string());
@@ -475,9 +472,9 @@ TEST_F(InstalledToolkit, ExampleRunsHeadlessIntoPngs) {
 
 // Built as C++17, it draws the same pictures as the CMake package's build.
 TEST_F(InstalledToolkit, PkgConfigBuildsTheSameExampleAsCxx17) {
-    ASSERT_EQ(install.status, 0) << Report(install);
-    ASSERT_EQ(pcBuild.status, 0) << Report(pcBuild);
-    EXPECT_EQ(pcRun.status, 0) << Report(pcRun);
+    ASSERT_EQ(install.status, 0) << report(install);
+    ASSERT_EQ(pcBuild.status, 0) << report(pcBuild);
+    EXPECT_EQ(pcRun.status, 0) << report(pcRun);
     for (int n = 0; n < kPngs; ++n) {
         const auto i = static_cast<std::size_t>(n);
         EXPECT_EQ(pcPngs[i].width, 320) << "bounce_" << n << ".png";
@@ -489,18 +486,18 @@ TEST_F(InstalledToolkit, PkgConfigBuildsTheSameExampleAsCxx17) {
 // the installed ruxintro gets as far as the sound start-up on the installed data; from a
 // folder holding one of them it reads that folder, as the original did.
 TEST_F(InstalledToolkit, IntroReadsTheInstalledDataOnlyFromAFolderWithoutIt) {
-    ASSERT_EQ(install.status, 0) << Report(install);
+    ASSERT_EQ(install.status, 0) << report(install);
     const ProcessResult r =
         runProgram("/bin/sh", {RUX_INTRO_CHECK, (prefix / "bin" / "ruxintro").string(),
                                (dir / "intro").string(), Data("").string()});
-    EXPECT_EQ(r.status, 0) << Report(r);
+    EXPECT_EQ(r.status, 0) << report(r);
 }
 
 // The installed ruxrender finds the installed data as ruxintro does: without --data, from a
 // folder holding none of the intro's files it runs on the installed ones (no warning about
 // a missing file); from a folder holding one of them it reads that folder.
 TEST_F(InstalledToolkit, RuxrenderReadsTheInstalledDataOnlyFromAFolderWithoutIt) {
-    ASSERT_EQ(install.status, 0) << Report(install);
+    ASSERT_EQ(install.status, 0) << report(install);
     const fs::path empty = dir / "render-empty", own = dir / "render-own";
     fs::create_directories(empty);
     fs::create_directories(own);
@@ -508,11 +505,11 @@ TEST_F(InstalledToolkit, RuxrenderReadsTheInstalledDataOnlyFromAFolderWithoutIt)
     const std::string ruxrender = (prefix / "bin" / "ruxrender").string();
 
     const ProcessResult installed = runProgram(ruxrender, {"--stop-after", "3"}, empty.string());
-    EXPECT_EQ(installed.status, 0) << Report(installed);
+    EXPECT_EQ(installed.status, 0) << report(installed);
     EXPECT_EQ(installed.err.rfind("ruxrender: 3 frames, ", 0), 0u) << installed.err;
 
     const ProcessResult local = runProgram(ruxrender, {}, own.string());
-    EXPECT_EQ(local.status, 255) << Report(local);
+    EXPECT_EQ(local.status, 255) << report(local);
     EXPECT_EQ(local.out, "Error Opening Sprite File for read!");
     EXPECT_NE(local.err.find("ruxrender: warning: no intro2.pal in "), std::string::npos)
         << local.err;

@@ -3,6 +3,8 @@
 // stop at the first file it cannot write, with nothing unfinished left behind.
 #include "runner.h"
 
+#include <ruxintro_version.h>
+
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -62,7 +64,7 @@ TEST(RuxrenderCommandLine, VersionPrintsTheNameAndTheProjectsVersionAndExitsZero
     fs::path dir = dataCopy("version");
     RunResult r = render(dir, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "ruxrender " RUX_PROJECT_VERSION "\n");
+    EXPECT_EQ(r.out, "ruxrender " RUXINTRO_VERSION "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.trace.empty()) << "--version runs nothing";
 }

@@ -1,5 +1,6 @@
 // ruxintro's command line: --help tells what the program is, where it reads its files, its
 // keys and its environment, --version its version, and any other argument is ignored.
+#include <ruxintro_version.h>
 #include <support/process.h>
 #include <support/scratch.h>
 
@@ -31,7 +32,7 @@ TEST(RuxintroHelp, VersionPrintsTheNameAndTheProjectsVersionAndExitsZero) {
         const auto r = testsupport::runProgram(RUXINTRO_PATH, args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out, "ruxintro " RUX_PROJECT_VERSION "\n");
+        EXPECT_EQ(r.out, "ruxintro " RUXINTRO_VERSION "\n");
     }
 }
 

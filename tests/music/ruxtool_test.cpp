@@ -3,6 +3,7 @@
 // its own), and the command line's help, errors and exit statuses.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <ruxintro_version.h>
 #include <support/process.h>
 #include <support/scratch.h>
 
@@ -210,7 +211,7 @@ TEST(RuxtoolCommandLine, VersionPrintsTheNameAndTheProjectsVersionAndExitsZero) 
     ToolRun r = ruxtool({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "ruxtool " RUX_PROJECT_VERSION "\n");
+    EXPECT_EQ(r.out, "ruxtool " RUXINTRO_VERSION "\n");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <formats/png.h>
 
 #include <gtest/gtest.h>
+#include <ruxintro_version.h>
 #include <support/process.h>
 #include <support/scratch.h>
 
@@ -23,9 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ProcessResult;
+using testsupport::report;
 using testsupport::runProgram;
 
-const std::string kVersion = RUX_PROJECT_VERSION;
+const std::string kVersion = RUXINTRO_VERSION;
 const std::string kRuntime = "ruxintro";
 const std::string kDev = "ruxintro-dev";
 const std::string kPkgConfigDir = "usr/lib/" RUX_MULTIARCH "/pkgconfig/";
@@ -38,10 +40,6 @@ const std::set<std::string> kKeptWarnings = {
     // is in /usr/games.
     "ruxintro: package-section-games-but-has-usr-bin",
 };
-
-std::string Report(const ProcessResult &r) {
-    return "status " + std::to_string(r.status) + "\n" + r.out + r.err;
-}
 
 std::vector<std::string> Lines(const std::string &s) {
     std::vector<std::string> lines;
@@ -111,14 +109,14 @@ class DebianPackages : public testing::Test {
 };
 
 TEST_F(DebianPackages, CPackMakesBothPackages) {
-    ASSERT_EQ(pack.status, 0) << Report(pack);
-    ASSERT_EQ(info.size(), 2u) << Report(pack);
-    EXPECT_EQ(unpack.status, 0) << Report(unpack);
+    ASSERT_EQ(pack.status, 0) << report(pack);
+    ASSERT_EQ(info.size(), 2u) << report(pack);
+    EXPECT_EQ(unpack.status, 0) << report(unpack);
 }
 
 TEST_F(DebianPackages, LintianFindsNoErrorAndOnlyTheWarningsKept) {
-    ASSERT_EQ(info.size(), 2u) << Report(pack);
-    EXPECT_EQ(lintian.status, 0) << Report(lintian);
+    ASSERT_EQ(info.size(), 2u) << report(pack);
+    EXPECT_EQ(lintian.status, 0) << report(lintian);
     for (const std::string &line : Lines(lintian.out)) {
         EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
         if (line.rfind("W: ", 0) == 0) {
@@ -128,7 +126,7 @@ TEST_F(DebianPackages, LintianFindsNoErrorAndOnlyTheWarningsKept) {
 }
 
 TEST_F(DebianPackages, ControlFieldsNameTheMaintainerTheSectionsAndTheDependencies) {
-    ASSERT_EQ(info.size(), 2u) << Report(pack);
+    ASSERT_EQ(info.size(), 2u) << report(pack);
     for (std::size_t i : {0u, 1u}) {
         EXPECT_EQ(Field(i, "Version"), kVersion);
         EXPECT_EQ(Field(i, "Maintainer"), kMaintainer);
@@ -153,8 +151,8 @@ TEST_F(DebianPackages, ControlFieldsNameTheMaintainerTheSectionsAndTheDependenci
     EXPECT_EQ(Field(1, "Recommends"), "libsdl2-dev");
 }
 
-TEST_F(DebianPackages, EachPackageHoldsItsPartAndNothingOutsideUsr) {
-    ASSERT_EQ(contents.size(), 2u) << Report(pack);
+TEST_F(DebianPackages, EachPackageHoldsItsOwnFilesAndNothingOutsideUsr) {
+    ASSERT_EQ(contents.size(), 2u) << report(pack);
     std::vector<std::string> runtime = {"usr/games/ruxintro",
                                         "usr/bin/ruxrender",
                                         "usr/bin/ruxtool",
@@ -193,7 +191,7 @@ TEST_F(DebianPackages, EachPackageHoldsItsPartAndNothingOutsideUsr) {
 }
 
 TEST_F(DebianPackages, IconsPkgConfigFilesAndCopyrightFilesAreAsInstalledOnDebian) {
-    ASSERT_EQ(unpack.status, 0) << Report(unpack);
+    ASSERT_EQ(unpack.status, 0) << report(unpack);
     // The pkg-config files name /usr, not CPack's staging folder.
     for (const char *pc : {"newtools.pc", "newtools-window.pc"}) {
         std::ifstream in(root / kPkgConfigDir / pc);
@@ -223,7 +221,7 @@ TEST_F(DebianPackages, IconsPkgConfigFilesAndCopyrightFilesAreAsInstalledOnDebia
 }
 
 TEST_F(DebianPackages, UnpackedProgramsTellTheirVersionAndRenderThePackagedData) {
-    ASSERT_EQ(unpack.status, 0) << Report(unpack);
+    ASSERT_EQ(unpack.status, 0) << report(unpack);
     for (const char *program : {"usr/games/ruxintro", "usr/bin/ruxrender", "usr/bin/ruxtool"}) {
         const ProcessResult r = runProgram((root / program).string(), {"--version"});
         EXPECT_EQ(r.status, 0) << program;
@@ -232,22 +230,22 @@ TEST_F(DebianPackages, UnpackedProgramsTellTheirVersionAndRenderThePackagedData)
     const fs::path data = root / "usr/share/ruxintro/data";
     const ProcessResult r = runProgram((root / "usr/bin/ruxrender").string(),
                                        {"--data", data.string(), "--stop-after", "100"});
-    EXPECT_EQ(r.status, 0) << Report(r);
+    EXPECT_EQ(r.status, 0) << report(r);
     EXPECT_EQ(r.err.rfind("ruxrender: 100 frames,", 0), 0u) << r.err;
     // Started from a folder without the intro's files, it finds the ones installed beside it.
     fs::create_directories(dir / "empty");
     const ProcessResult beside = runProgram((root / "usr/bin/ruxrender").string(),
                                             {"--stop-after", "100"}, (dir / "empty").string());
-    EXPECT_EQ(beside.status, 0) << Report(beside);
+    EXPECT_EQ(beside.status, 0) << report(beside);
     EXPECT_EQ(beside.err, r.err.substr(0, r.err.find(" made in")) +
                               beside.err.substr(beside.err.find(" made in")));
     const ProcessResult check =
         runProgram((root / "usr/bin/ruxtool").string(), {"check", data.string()});
-    EXPECT_EQ(check.status, 0) << Report(check);
+    EXPECT_EQ(check.status, 0) << report(check);
 }
 
 TEST_F(DebianPackages, ManPagesRenderWithTheirSections) {
-    ASSERT_EQ(unpack.status, 0) << Report(unpack);
+    ASSERT_EQ(unpack.status, 0) << report(unpack);
     const struct {
         const char *program;
         std::vector<std::string> sections;
@@ -260,7 +258,7 @@ TEST_F(DebianPackages, ManPagesRenderWithTheirSections) {
         const fs::path file = root / "usr/share/man/man1" / (std::string(page.program) + ".1.gz");
         const ProcessResult r = runProgram(
             "/usr/bin/env", {"MANWIDTH=80", "LC_ALL=C.UTF-8", RUX_MAN, "--warnings", "-l", file});
-        EXPECT_EQ(r.status, 0) << page.program << "\n" << Report(r);
+        EXPECT_EQ(r.status, 0) << page.program << "\n" << report(r);
         EXPECT_EQ(r.err, "") << page.program;
         std::vector<std::string> sections = {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS",
                                              "SEE ALSO"};
@@ -279,10 +277,10 @@ TEST_F(DebianPackages, ManPagesRenderWithTheirSections) {
 }
 
 TEST_F(DebianPackages, DesktopEntryIsValid) {
-    ASSERT_EQ(unpack.status, 0) << Report(unpack);
+    ASSERT_EQ(unpack.status, 0) << report(unpack);
     const fs::path entry = root / "usr/share/applications/ruxintro.desktop";
     const ProcessResult r = runProgram(RUX_DESKTOP_FILE_VALIDATE, {entry.string()});
-    EXPECT_EQ(r.status, 0) << Report(r);
+    EXPECT_EQ(r.status, 0) << report(r);
     EXPECT_EQ(r.out + r.err, "");
     std::ifstream in(entry);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -292,10 +290,10 @@ TEST_F(DebianPackages, DesktopEntryIsValid) {
 }
 
 TEST_F(DebianPackages, ExampleBuildsAgainstTheDevPackageAndRuns) {
-    ASSERT_EQ(unpack.status, 0) << Report(unpack);
-    ASSERT_EQ(configure.status, 0) << Report(configure);
-    ASSERT_EQ(bounceBuild.status, 0) << Report(bounceBuild);
-    EXPECT_EQ(bounceRun.status, 0) << Report(bounceRun);
+    ASSERT_EQ(unpack.status, 0) << report(unpack);
+    ASSERT_EQ(configure.status, 0) << report(configure);
+    ASSERT_EQ(bounceBuild.status, 0) << report(bounceBuild);
+    EXPECT_EQ(bounceRun.status, 0) << report(bounceRun);
     for (int n = 0; n < kPngs; ++n) {
         const auto file =
             formats::readFile((dir / "png" / ("bounce_" + std::to_string(n) + ".png")).string());

@@ -133,4 +133,8 @@ ProcessResult runOnTerminal(const std::string &program, const std::vector<std::s
     return r;
 }
 
+std::string report(const ProcessResult &r) {
+    return "status " + std::to_string(r.status) + "\n" + r.out + r.err;
+}
+
 } // namespace testsupport

@@ -59,4 +59,7 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
 // error all on it, and waits for it to end; `out` holds all it wrote there, byte for byte.
 ProcessResult runOnTerminal(const std::string &program, const std::vector<std::string> &args);
 
+// A run's status and all it wrote, for a failed expectation's message.
+std::string report(const ProcessResult &r);
+
 } // namespace testsupport
