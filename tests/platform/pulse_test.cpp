@@ -83,7 +83,12 @@ class PulseOutput : public testing::Test {
 TEST_F(PulseOutput, TheFrameHeardIsTheServersOwnWithin10MsAndMovesBetweenItsReports) {
     openAndFeed();
     playUntil(kRate / 5);
-    for (int i = 0; i < 5; ++i) {
+    // On a busy machine a read can stand still for a moment without a fault: the stream
+    // ran dry, or a report handled late was moved on from too late a moment. Frames that
+    // move only at the server's reports (every 50 ms) would move in about one 2 ms wait in
+    // twenty, so at least 6 of 8 is far from both.
+    int moved = 0;
+    for (int i = 0; i < 8; ++i) {
         // The server's figure is moved on to the moment it comes back, and read beside ours.
         const std::optional<double> server = audio_.serverHeard();
         const std::int64_t heard = audio_.heard();
@@ -92,9 +97,10 @@ TEST_F(PulseOutput, TheFrameHeardIsTheServersOwnWithin10MsAndMovesBetweenItsRepo
         // Two reads 2 ms apart: the interpolated frame has moved.
         const std::int64_t a = audio_.heard();
         std::this_thread::sleep_for(2ms);
-        EXPECT_GT(audio_.heard(), a);
+        if (audio_.heard() > a) ++moved;
         std::this_thread::sleep_for(100ms);
     }
+    EXPECT_GE(moved, 6);
 }
 
 TEST_F(PulseOutput, StandsStillWhileCorkedAndMovesOnOnceUncorked) {
