@@ -22,33 +22,65 @@ const TYPES = {
   '.json': 'application/json',
   '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
+// A link of `bytesPerSecond` that every response of a server shares: each chunk waits for
+// its turn on the link.
+function link(bytesPerSecond) {
+  let free = 0; // when the link is next free, in ms
+  return async (res, body) => {
+    const CHUNK = 4096;
+    for (let at = 0; at < body.length; at += CHUNK) {
+      const piece = body.subarray(at, at + CHUNK);
+      const now = performance.now();
+      free = Math.max(free, now) + (piece.length / bytesPerSecond) * 1000;
+      if (free > now) await new Promise((resolve) => setTimeout(resolve, free - now));
+      if (res.destroyed) return;
+      res.write(piece);
+    }
+    res.end();
+  };
+}
+
 // Serves `dir` as a static site; resolves to its address and a close function. Every
-// request is noted in `requests` with its status.
-export async function serve(dir) {
+// request is noted in `requests` with its status. `bytesPerSecond` throttles the server
+// to a link of that speed; `port` asks for a port (as a server started again at the same
+// address, for the service worker's origin).
+export async function serve(dir, { bytesPerSecond = 0, port = 0 } = {}) {
   const requests = [];
+  const send = bytesPerSecond ? link(bytesPerSecond) : async (res, body) => res.end(body);
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let file = path.join(dir, decodeURIComponent(url.pathname));
     if (!file.startsWith(dir)) file = dir; // never outside the site
+    let body;
     try {
       if ((await stat(file)).isDirectory()) file = path.join(file, 'index.html');
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
-      res.end(body);
-      requests.push([url.pathname, 200]);
+      body = await readFile(file);
     } catch {
       res.writeHead(404).end();
       requests.push([url.pathname, 404]);
+      return;
     }
+    res.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+      'Content-Length': body.length,
+    });
+    requests.push([url.pathname, 200]);
+    await send(res, body);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  const address = server.address();
   return {
-    url: `http://127.0.0.1:${port}/`,
+    url: `http://127.0.0.1:${address.port}/`,
+    port: address.port,
     requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    close: () => {
+      server.closeAllConnections?.();
+      return new Promise((resolve) => server.close(resolve));
+    },
   };
 }
 

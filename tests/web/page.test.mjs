@@ -1,15 +1,18 @@
-// The site in headless Chromium, as a person meets it: the page loads cleanly and asks for a
-// click or key; after a key the quotation shows, the music's position moves past pattern 1
-// and the first credit appears where the native intro draws it; a second key fades the show
-// out and offers "play again". Then the bad cases: a data file missing from the site, and a
-// browser without WebAssembly or AudioWorklet. Screenshots of each stage go to
-// build-web/test/.
+// The site in headless Chromium, as a person with a keyboard meets it: the page loads
+// cleanly and asks for a click or key; after a key the quotation shows and is spoken, the
+// browser's shortcuts still work, the music's position moves past pattern 1 and the first
+// credit appears where the native intro draws it, also while the tab is hidden; a second
+// key fades the show out and focuses "play again", which Enter takes to a new show without
+// a reload or a second gesture. Then the bad cases: a data file missing from the site, a
+// browser without WebAssembly or AudioWorklet, the page opened from the disk. Screenshots
+// of each stage go to build-web/test/.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
+import { pathToFileURL } from 'node:url';
 import { launch, nativeBuild, serve, site, until, webBuild } from './harness.mjs';
 import { readPng } from './png.mjs';
 
@@ -80,13 +83,16 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
   });
 
   const picture = async () => Uint8Array.from(await page.evaluate(() => window.ruxintro.picture()));
+  const spoken = () => page.$eval('#spoken', (e) => e.getAttribute('aria-live') === 'polite' && e.textContent);
   const state = () => page.evaluate(() => window.ruxintro.state);
 
   test('loads with no error and waits for a click or key', async () => {
     await page.goto(server.url);
     await until(page, () => window.ruxintro?.state.phase === 'waiting', 15);
     assert.equal(await page.$eval('#prompt', (e) => !e.hidden && e.textContent), 'click or press a key to start');
-    assert.equal(await page.$$eval('canvas', (c) => c.length), 1);
+    assert.equal(await page.$eval('#status', (e) => e.hidden), true);
+    assert.deepEqual(await page.$$eval('canvas', (c) => c.map((e) => [e.getAttribute('role'), e.ariaLabel])),
+      [['img', 'RUXINTRO, the game\'s animated title: credits over the sea, with music']]);
     await page.screenshot({ path: path.join(shots, '1-waiting.png') });
     assert.deepEqual(errors, []);
     assert.deepEqual(server.requests.filter(([, status]) => status !== 200), []);
@@ -107,6 +113,24 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     assert.ok(brightBelow(shot) > 2000, 'the quotation is not on the screen');
     assert.equal(await page.$eval('#prompt', (e) => e.hidden), true);
     assert.equal((await state()).phase, 'playing');
+    assert.equal(await spoken(), 'He who has a thousand friends has not a friend to spare, and he ' +
+      'who has one enemy shall meet him everywhere. -Varnock');
+  });
+
+  test('the browser keeps its shortcuts and the show goes on', async () => {
+    // Dispatched by the page itself: the browser acts on none of them, and the page's
+    // answer shows in whether it held the key back.
+    const before = await page.evaluate(() => window.ruxintro.stats());
+    const taken = await page.evaluate(() =>
+      [['KeyF', { ctrlKey: true }], ['Equal', { ctrlKey: true }], ['KeyC', { metaKey: true }],
+        ['F5', {}], ['F12', {}], ['KeyD', { altKey: true }]].map(([code, mods]) =>
+        !window.dispatchEvent(new KeyboardEvent('keydown', { code, cancelable: true, ...mods }))));
+    assert.deepEqual(taken, [false, false, false, false, false, false]);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal((await state()).phase, 'playing');
+    const stats = await page.evaluate(() => window.ruxintro.stats());
+    assert.equal(stats.missed - before.missed, 0, `missed at ${stats.missedAt} ms`);
+    assert.equal(await page.evaluate(() => window.ruxintro.keys()), 0); // the starting key is not the show's
   });
 
   test('the first credit appears where the native intro draws it', async () => {
@@ -119,9 +143,21 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     const expected = places(native.credit, 0, HEIGHT - 1, dimmedCredit);
     assert.ok(expected.length > 1000);
     assert.deepEqual(places(web, 0, HEIGHT - 1, dimmedCredit), expected);
+    assert.equal(await spoken(), 'A RUX PRODUCTION');
   });
 
-  test('the music moves past pattern 1 within 20 s of the key', async () => {
+  test('the music moves past pattern 1 within 20 s of the key, the tab hidden meanwhile', async () => {
+    // Another tab in front hides this one; the show plays on in step, as a video would.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+    const before = await page.evaluate(() => window.ruxintro.stats());
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const hidden = await page.evaluate(() => window.ruxintro.stats());
+    await page.bringToFront();
+    await other.close();
+    assert.equal(hidden.missed - before.missed, 0, `missed at ${hidden.missedAt} ms`);
+    assert.ok(hidden.retraces - before.retraces > 100, `${hidden.retraces - before.retraces} retraces in 2 s hidden`);
     await until(page, () => window.ruxintro.heard().pattern > 1, Math.max(1, 20 - (Date.now() - keyAt) / 1000));
   });
 
@@ -138,7 +174,39 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     const web = await picture();
     const black = places(web, 0, HEIGHT - 1, (r, g, b) => r + g + b === 0).length;
     assert.ok(black > 0.95 * WIDTH * HEIGHT, `${black} black pixels`);
-    assert.equal(await page.$eval('#again', (e) => !e.hidden && e.textContent.trim()), 'play again');
+    // "play again" is a button of a finger's size, focused, beside the notices.
+    assert.equal(await page.$eval('#end', (e) => !e.hidden), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+    const box = await page.$eval('#again', (e) => e.getBoundingClientRect().toJSON());
+    assert.ok(box.width >= 44 && box.height >= 44, `${box.width} x ${box.height}`);
+    assert.equal(await page.$eval('#again', (e) => e.textContent.trim()), 'play again');
+    assert.equal(await page.$eval('#end a', (e) => e.getAttribute('href')), 'notices.html');
+    assert.deepEqual(errors, []);
+  });
+
+  test('Enter on "play again" starts a new show at once, in the page, with the same sound', async () => {
+    await page.evaluate(() => {
+      window.sameDocument = true;
+      window.firstSound = [window.ruxintro.context(), window.ruxintro.worklet()];
+    });
+    // Tab is the browser's again once the show has ended: it moves the focus.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'A');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Enter');
+    await until(page, () => window.ruxintro.state.shows === 2 && window.ruxintro.state.phase === 'playing', 5);
+    assert.deepEqual(await page.evaluate(() => [window.sameDocument, window.ruxintro.context() === window.firstSound[0],
+      window.ruxintro.worklet() === window.firstSound[1], window.ruxintro.context().state]), [true, true, true, 'running']);
+    assert.equal(await page.$eval('#prompt', (e) => e.hidden), true);
+    // The program starts anew: the quotation again, where the first show had it.
+    await until(page, () => {
+      const p = window.ruxintro.heard();
+      return p.pattern === 0 && p.row >= 16 && p.row < 30;
+    }, 15);
+    assert.deepEqual(places(await picture(), 150, 199, lit), places(native.quotation, 150, 199, lit));
+    await page.screenshot({ path: path.join(shots, '5-again.png') });
     assert.deepEqual(errors, []);
   });
 });
@@ -157,12 +225,12 @@ describe('bad cases', { timeout: 60_000 }, () => {
       const page = await browser.newPage();
       await page.goto(server.url);
       await until(page, () => window.ruxintro?.state.phase === 'ended', 15);
-      await page.screenshot({ path: path.join(shots, '5-missing-file.png') });
+      await page.screenshot({ path: path.join(shots, '6-missing-file.png') });
       assert.equal(await page.evaluate(() => window.ruxintro.state.exitStatus), 255);
       assert.equal(await page.$eval('#text', (e) => !e.hidden && e.textContent.trim()),
         'Error Opening Sprite File for read!');
       assert.equal(await page.$eval('#screen', (e) => e.hidden), true);
-      assert.equal(await page.$eval('#again', (e) => e.hidden), true);
+      assert.equal(await page.$eval('#end', (e) => e.hidden), true);
       await page.close();
     } finally {
       await server.close();
@@ -180,11 +248,22 @@ describe('bad cases', { timeout: 60_000 }, () => {
         const notice = await page.$eval('#notice', (e) => !e.hidden && e.textContent);
         assert.match(notice, /^This browser cannot play RUXINTRO: it needs WebAssembly and AudioWorklet\.$/);
         assert.equal(await page.evaluate(() => window.ruxintro), undefined);
-        await page.screenshot({ path: path.join(shots, `6-without-${missing}.png`) });
+        await page.screenshot({ path: path.join(shots, `7-without-${missing}.png`) });
         await page.close();
       } finally {
         await server.close();
       }
     });
   }
+
+  test('opened from the disk, the page says it must be served and how', async () => {
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
+    const notice = await page.$eval('#notice', (e) => !e.hidden && e.textContent);
+    assert.equal(notice, 'RUXINTRO must be served by a web server, not opened from the disk: ' +
+      'in this folder run python3 -m http.server and open http://localhost:8000/');
+    assert.equal(await page.$eval('#status', (e) => e.hidden), true);
+    await page.screenshot({ path: path.join(shots, '8-from-the-disk.png') });
+    await page.close();
+  });
 });

@@ -1,35 +1,39 @@
-// The page around the intro: it takes keys and clicks on the window from the moment it
-// loads, fetches the data files into the program's folder, runs the program on the web
-// host (the page object below is the host's other half) and shows how the show ended: the
-// last frame and "play again", or the text screen of a fatal message.
-import createRuxIntro from './ruxintro.js';
+// The page around the intro: it loads the program, the sound code and the data files with a
+// count of their bytes, prepares the sound, and shows the start prompt only when the start
+// can be immediate. It runs the program on the web host (the page object below is the
+// host's other half), takes the show's keys and taps while it runs, and shows how the show
+// ended: "play again" (a fresh program, the same sound) and the notices, or the text screen
+// of a fatal message.
 import { Screen } from './screen.js';
 import { Sound } from './sound.js';
 import { Engine } from './engine.js';
+import { Spoken } from './spoken.js';
+import { Taps, keyAction } from './input.js';
+import { keepTheRest, load, useServiceWorker } from './loader.js';
 
-const canvas = document.getElementById('screen');
-const prompt = document.getElementById('prompt');
-const text = document.getElementById('text');
-const again = document.getElementById('again');
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const status = $('status');
+const prompt = $('prompt');
+const text = $('text');
+const end = $('end');
+const again = $('again');
+const fullscreenButton = $('fullscreen');
 
-// The modifiers as the keyboard table takes them (host/keymap.h).
-const SHIFT = 1, CTRL = 2, ALT = 4, CAPS = 8, NUM = 16;
-
-// Keys the browser keeps: reload, its developer tools, its own fullscreen, and shortcuts
-// with Ctrl or the system key. They are neither given to the show nor held back.
-function browserShortcut(e) {
-  if (e.metaKey || ['F5', 'F11', 'F12'].includes(e.code)) return true;
-  if (e.ctrlKey && e.shiftKey && ['KeyI', 'KeyJ', 'KeyC', 'KeyR'].includes(e.code)) return true;
-  return e.ctrlKey && ['KeyR', 'KeyW', 'KeyT', 'KeyN', 'KeyQ', 'KeyL', 'Tab'].includes(e.code);
-}
+// The modifiers as the keyboard table takes them (host/keymap.h); the show never gets Ctrl,
+// Alt or the system key, which are the browser's.
+const SHIFT = 1, CAPS = 8, NUM = 16;
+const TOUCH = window.matchMedia?.('(pointer: coarse)').matches ?? false;
+const TAP_MS = 300; // a second tap within this is a double tap
+const BUTTON_MS = 2000; // the full-screen button hides when the pointer has rested this long
 
 function modifiers(e) {
-  return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) |
-    (e.getModifierState?.('CapsLock') ? CAPS : 0) | (e.getModifierState?.('NumLock') ? NUM : 0);
+  return (e.shiftKey ? SHIFT : 0) | (e.getModifierState?.('CapsLock') ? CAPS : 0) |
+    (e.getModifierState?.('NumLock') ? NUM : 0);
 }
 
 function toggleFullscreen() {
-  if (document.fullscreenElement) document.exitFullscreen?.();
+  if (document.fullscreenElement) document.exitFullscreen?.().catch(() => {});
   else document.documentElement.requestFullscreen?.().catch(() => {});
 }
 
@@ -68,13 +72,17 @@ class TextScreen {
     }
     this.render();
   }
+  write(message) {
+    for (const ch of message) this.put(ch.charCodeAt(0));
+  }
   render() {
     this.element.textContent = this.lines.join('\n');
   }
 }
 
-// What the page measures: the main thread's time per retrace (the program's work in the
-// retrace and the drawing of its picture), and the retraces the program did not wait for.
+// What the page measures of a show: the main thread's time per retrace (the program's work
+// in the retrace and the drawing of its picture), and the retraces the program did not
+// wait for.
 class Stats {
   constructor() {
     this.work = [];
@@ -122,40 +130,89 @@ function ignoreExit() {
   window.addEventListener('unhandledrejection', (e) => isExit(e.reason) && e.preventDefault());
 }
 
-function run() {
+// The full-screen button: shown while the pointer moves, hidden once it has rested; never
+// where the browser has no full screen for the page.
+function fullscreenControl() {
+  if (!document.fullscreenEnabled) return;
+  let timer = null;
+  const wake = () => {
+    fullscreenButton.hidden = false;
+    clearTimeout(timer);
+    timer = setTimeout(() => (fullscreenButton.hidden = true), BUTTON_MS);
+  };
+  window.addEventListener('pointermove', wake);
+  window.addEventListener('pointerdown', wake);
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  wake();
+}
+
+const kB = (n) => Math.round(n / 1000).toLocaleString('en');
+
+async function main() {
   ignoreExit();
+  const hadWorker = await useServiceWorker();
   const screen = new Screen(canvas);
   const sound = new Sound();
   const engine = new Engine(sound); // the sound layer's page side
   const terminal = new TextScreen(text);
-  const stats = new Stats();
-  const keys = [];
-  const state = { phase: 'loading', exitStatus: null };
+  const live = $('spoken');
+  const state = { phase: 'loading', exitStatus: null, shows: 0 };
+  const timing = { keyAt: null, firstStepAt: null, promptAt: null, loadedAt: null };
+  let show = null; // the keys and measures of the show running now
+  let spoken = new Spoken({}, () => {});
 
-  window.addEventListener('keydown', (e) => {
-    if (browserShortcut(e)) return;
-    e.preventDefault();
-    // The key that starts the sound, and any before the sound plays, is not the show's.
-    const start = !sound.running;
-    sound.gesture();
-    if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
-      if (!e.repeat) toggleFullscreen();
-    } else if (!start) {
-      keys.push({ code: e.code, modifiers: modifiers(e) });
-    }
+  // A new version of the site that takes over before the show has started is shown at once.
+  navigator.serviceWorker?.addEventListener('controllerchange', () => {
+    if (hadWorker && ['loading', 'waiting'].includes(state.phase)) location.reload();
   });
-  window.addEventListener('pointerdown', () => sound.gesture());
-  window.addEventListener('dblclick', toggleFullscreen);
 
+  const report = sound.onreport;
+  sound.onreport = (msg) => {
+    if (msg.type === 'steps' && timing.keyAt !== null && timing.firstStepAt === null)
+      timing.firstStepAt = performance.now();
+    report(msg);
+  };
   sound.onstart = () => {
-    stats.startedAt = performance.now();
+    show.stats.startedAt = performance.now();
     state.phase = 'playing';
   };
 
+  // The click, key or tap that starts the sound; false when the sound was not waiting.
+  const start = () => {
+    if (state.phase !== 'waiting') return false;
+    timing.keyAt = performance.now();
+    sound.gesture();
+    return true;
+  };
+  const give = (key) => {
+    show.keys.push(key);
+    show.given += 1;
+  };
+  const endKey = () => state.phase === 'playing' && give({ code: 'Space', modifiers: 0 });
+  const taps = new Taps({ single: endKey, double: toggleFullscreen, delay: TAP_MS });
+
+  window.addEventListener('keydown', (e) => {
+    if (!['loading', 'waiting', 'playing'].includes(state.phase)) return; // the button's
+    const action = keyAction(e);
+    if (action === 'browser') return;
+    e.preventDefault();
+    if (action === 'fullscreen') {
+      if (!e.repeat) toggleFullscreen();
+    } else if (!start() && state.phase === 'playing') {
+      give({ code: e.code, modifiers: modifiers(e) });
+    }
+  });
+  // A tap or click: a touch that moved on the screen is none.
+  window.addEventListener('click', (e) => {
+    if (e.button !== 0 || e.target.closest('button, a')) return;
+    if (!['waiting', 'playing'].includes(state.phase)) return;
+    taps.tap({ counts: !start() });
+  });
+  fullscreenControl();
+
   let resumedAt = performance.now(); // when the program last got the thread back
   let workMs = 0; // its time on the thread since the last retrace's picture
-
-  screen.ondraw = (ms) => stats.drawn(screen.frame, ms);
+  screen.ondraw = (ms) => show?.stats.drawn(screen.frame, ms);
 
   // The host's other half, called by the program (platform/host/web).
   const page = {
@@ -169,20 +226,25 @@ function run() {
     },
     show(pixels, width, height, dac, retrace) {
       const now = performance.now();
-      stats.shown(retrace, workMs + now - resumedAt, sound.running && sound.wanted);
+      show.stats.shown(retrace, workMs + now - resumedAt, sound.running && sound.wanted);
       workMs = 0;
       resumedAt = now;
       screen.show(pixels, width, height, dac, retrace);
+      spoken.retrace();
     },
     async waitForSound() {
       const begun = performance.now();
-      state.phase = 'waiting';
-      prompt.hidden = false;
-      await sound.started;
-      prompt.hidden = true;
-      const waited = performance.now() - begun;
+      await sound.ready;
+      if (!sound.running) {
+        state.phase = 'waiting';
+        status.hidden = true;
+        prompt.hidden = false;
+        timing.promptAt ??= performance.now();
+        await sound.started;
+        prompt.hidden = true;
+      }
       resumedAt = performance.now();
-      return waited;
+      return performance.now() - begun;
     },
     textMode() {
       terminal.clear();
@@ -190,8 +252,10 @@ function run() {
       text.hidden = false;
     },
     nextKey() {
-      return keys.shift();
+      return show.keys.shift();
     },
+    say: (words) => spoken.say(words),
+    credit: (file) => spoken.credit(file),
     sound: {
       open: (rate, channels) => sound.open(rate, channels),
       close: () => sound.close(),
@@ -203,55 +267,84 @@ function run() {
   // For the page's tests and measurements.
   window.ruxintro = {
     state,
+    timing,
     heard: () => engine.lastHeard, // the place the program last asked for
-    stats: () => stats.summary(),
+    stats: () => show?.stats.summary(),
+    keys: () => show?.given ?? 0, // keys and taps given to the show running now
+    context: () => sound.context,
+    worklet: () => sound.node,
     picture: () => Array.from(screen.lastPicture()),
     pictureRetrace: () => screen.frame,
   };
 
-  const ended = (status) => {
-    state.exitStatus = status;
-    state.phase = 'ended';
-    if (status === 0) again.hidden = false;
+  const fail = (message) => {
+    state.phase = 'failed';
+    status.hidden = true;
+    prompt.hidden = true;
+    page.textMode();
+    terminal.write(message);
   };
 
-  fetchData()
-    .then((files) =>
-      createRuxIntro({
-        ruxPage: page,
-        preRun: [
-          (module) => {
-            const out = (code) => terminal.put(code);
-            module.FS.init(() => null, out, out);
-            for (const [name, bytes] of files) module.FS.writeFile('/' + name, bytes);
-          },
-        ],
-        onExit: ended,
-        onAbort: (what) => {
-          state.phase = 'failed';
-          page.textMode();
-          for (const ch of `RUXINTRO stopped: ${what}`) terminal.put(ch.charCodeAt(0));
+  prompt.firstElementChild.textContent = TOUCH ? 'tap to start' : 'click or press a key to start';
+  let site;
+  try {
+    const [loaded, factory] = await Promise.all([
+      load((done, total) => {
+        status.firstElementChild.textContent = total
+          ? `loading ${kB(done)} of ${kB(total)} kB`
+          : `loading ${kB(done)} kB`;
+      }),
+      import('./ruxintro.js'),
+    ]);
+    site = { ...loaded, createRuxIntro: factory.default };
+  } catch (error) {
+    fail(`RUXINTRO cannot start: ${error.message ?? error}`);
+    return;
+  }
+  timing.loadedAt = performance.now();
+  keepTheRest();
+
+  // A fresh instance of the program for each show: its statics start anew only that way.
+  const run = () => {
+    show = { keys: [], given: 0, stats: new Stats() };
+    spoken = new Spoken(site.words, (words) => (live.textContent = words));
+    state.exitStatus = null;
+    state.shows += 1;
+    canvas.hidden = false;
+    text.hidden = true;
+    end.hidden = true;
+    site.createRuxIntro({
+      ruxPage: page,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(site.program, imports).then(
+          (instance) => receive(instance, site.program),
+          (error) => fail(`RUXINTRO cannot start: ${error.message ?? error}`));
+        return {};
+      },
+      preRun: [
+        (module) => {
+          const out = (code) => terminal.put(code);
+          module.FS.init(() => null, out, out);
+          for (const [name, bytes] of site.files) module.FS.writeFile('/' + name, bytes);
         },
-      }))
-    .catch((error) => {
-      state.phase = 'failed';
-      page.textMode();
-      for (const ch of `RUXINTRO cannot start: ${error.message ?? error}`)
-        terminal.put(ch.charCodeAt(0));
-    });
+      ],
+      onExit: (status) => {
+        state.exitStatus = status;
+        state.phase = 'ended';
+        taps.cancel();
+        if (status !== 0) return;
+        end.hidden = false;
+        again.focus();
+      },
+      onAbort: (what) => fail(`RUXINTRO stopped: ${what}`),
+    }).catch((error) => fail(`RUXINTRO cannot start: ${error.message ?? error}`));
+  };
+  again.addEventListener('click', () => {
+    if (state.phase !== 'ended') return;
+    state.phase = 'starting';
+    run();
+  });
+  run();
 }
 
-// The data files the site lists, fetched into memory; a file the site lacks is left out,
-// and the program meets its absence as it would on disk.
-async function fetchData() {
-  const names = await (await fetch('data/files.json')).json();
-  const files = await Promise.all(
-    names.map(async (name) => {
-      const response = await fetch(`data/${name}`);
-      return response.ok ? [name, new Uint8Array(await response.arrayBuffer())] : null;
-    }),
-  );
-  return files.filter(Boolean);
-}
-
-if (!window.ruxintroUnsupported) run();
+if (!window.ruxintroUnsupported) main();

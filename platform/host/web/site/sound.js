@@ -1,11 +1,14 @@
-// The page's side of the web host's sound output: an AudioContext at the card's rate, made
-// and started only after the page's first click or key, with the sound layer's audio
-// worklet in it. What the worklet makes and reports is the sound layer's business: the
-// output carries its messages and tells the frame of the context being heard now.
+// The page's side of the web host's sound output: an AudioContext at the card's rate with the
+// sound layer's audio worklet in it. Both are made as soon as the program opens the output,
+// before any click or key, so that the start waits for nothing but the browser's resume; the
+// worklet hears none of the program's messages until the page's first click or key. A
+// program that ends and a new one that opens the output at the same rate keep the context
+// and the worklet, so a second show needs no second gesture. What the worklet makes and
+// reports is the sound layer's business: the output carries its messages and tells the
+// frame of the context being heard now.
 
 export class Sound {
-  // `worklet` names the worklet's script and its processor, and `onreport` takes every
-  // message the worklet sends besides 'ready' and 'failed'.
+  // `script` and `processor` name the worklet's script and its processor.
   constructor({ script = 'engine-worklet.js', processor = 'rux-engine' } = {}) {
     this.script = script;
     this.processor = processor;
@@ -14,7 +17,8 @@ export class Sound {
     this.gestured = false; // the page has had its first click or key
     this.context = null;
     this.node = null;
-    this.queue = []; // messages for a worklet not made yet
+    this.ready = null; // resolves once the worklet is made, or could not be
+    this.queue = []; // messages held until the sound plays
     this.started = null; // resolves once the sound plays
     this.startedResolve = null;
     this.running = false;
@@ -27,44 +31,43 @@ export class Sound {
   open(rate, channels) {
     if (channels !== 2) return false;
     this.close();
+    if (this.context && this.rate !== rate) this.drop();
     this.rate = rate;
     this.wanted = true;
-    this.running = false;
     this.started = new Promise((resolve) => (this.startedResolve = resolve));
-    // After the program's current run on the thread, by when it has opened the output it keeps.
-    if (this.gestured) queueMicrotask(() => this.wanted && !this.context && this.start());
+    if (!this.context) this.ready = this.prepare();
+    // After the program's current run on the thread, by when it has sent what it plays.
+    if (this.gestured) this.ready.then(() => this.resume());
     return true;
   }
 
+  // The program closes the output: the worklet stops, the context stays for the next one.
   close() {
+    if (this.wanted && this.node) this.node.port.postMessage({ type: 'stop' });
     this.wanted = false;
     this.running = false;
-    this.context?.close();
-    this.context = this.node = null;
     this.queue = [];
   }
 
-  // Open, and no click or key has started the sound yet.
+  drop() {
+    this.context?.close().catch(() => {});
+    this.context = this.node = null;
+  }
+
+  // Open, and the sound does not play yet.
   waiting() {
     return this.wanted && !this.running;
   }
 
-  // A click or key on the page: the first makes and starts the context; later ones try
-  // again to start a context that the browser kept suspended.
-  gesture() {
-    this.gestured = true;
-    if (this.wanted && !this.context) this.start();
-    else if (this.context?.state === 'suspended') this.context.resume().catch(() => {});
-  }
-
-  async start() {
-    const context = new AudioContext({ sampleRate: this.rate, latencyHint: 'interactive' });
-    this.context = context;
+  // Makes the context and the worklet; a context the browser will not run before a gesture
+  // is made all the same and started by the gesture.
+  async prepare() {
+    let context;
     try {
+      context = new AudioContext({ sampleRate: this.rate, latencyHint: 'interactive' });
+      this.context = context;
       context.onstatechange = () => this.checkRunning();
-      context.resume().catch(() => {});
       await context.audioWorklet.addModule(this.script);
-      if (this.context !== context) return; // closed meanwhile
       const node = new AudioWorkletNode(context, this.processor, {
         numberOfInputs: 0,
         numberOfOutputs: 1,
@@ -81,29 +84,43 @@ export class Sound {
       if (this.context !== context) return;
       node.connect(context.destination);
       this.node = node;
-      for (const [msg, transfer] of this.queue) node.port.postMessage(msg, transfer);
-      this.queue = [];
-      this.checkRunning();
     } catch (error) {
       this.onerror(`sound: cannot start: ${error.message ?? error}`);
-      this.begin(); // the show goes on without sound rather than waiting for ever
+      if (this.context === context) this.drop();
     }
   }
 
+  // A click or key on the page: it lets the sound start, and tries again to start a
+  // context that the browser kept suspended.
+  gesture() {
+    this.gestured = true;
+    if (this.context?.state === 'suspended') this.context.resume().catch(() => {});
+    if (this.wanted && this.ready) this.ready.then(() => this.resume());
+  }
+
+  resume() {
+    if (!this.wanted || this.running) return;
+    if (!this.context) return this.begin(); // the show goes on without sound
+    if (this.context.state !== 'running') this.context.resume().catch(() => {});
+    this.checkRunning();
+  }
+
   checkRunning() {
-    if (this.node && this.context?.state === 'running') this.begin();
+    if (this.gestured && this.node && this.context?.state === 'running') this.begin();
   }
 
   begin() {
     if (this.running || !this.wanted) return;
     this.running = true;
+    for (const [msg, transfer] of this.queue) this.node?.port.postMessage(msg, transfer);
+    this.queue = [];
     this.startedResolve();
     this.onstart?.();
   }
 
-  // Sends `msg` to the worklet, or keeps it until the worklet is made.
+  // Sends `msg` to the worklet, or keeps it until the sound plays.
   post(msg, transfer = []) {
-    if (this.node) this.node.port.postMessage(msg, transfer);
+    if (this.running) this.node?.port.postMessage(msg, transfer);
     else if (this.wanted) this.queue.push([msg, transfer]);
   }
 

@@ -1,0 +1,99 @@
+// The page's loading: the service worker first (so that what is fetched is kept), then the
+// program, the sound code and the data files, fetched side by side with a count of their
+// bytes against the total the site's file list gives.
+
+// The files the show needs before it can start at once: the program, the worklet's scripts
+// (the worklet fetches them again, from the service worker's cache) and the data files.
+const PROGRAM = ['ruxintro.js', 'ruxintro.wasm'];
+const SOUND = ['engine-worklet.js', 'steps.js', 'libopenmpt.worklet.js'];
+
+// Registers the service worker and, on a first visit, waits (a while at most) until it
+// answers the page's requests; true when the page had one from an earlier visit.
+export async function useServiceWorker() {
+  const sw = navigator.serviceWorker;
+  if (!sw || !window.isSecureContext) return false;
+  const earlier = Boolean(sw.controller);
+  try {
+    await sw.register('sw.js');
+    if (!sw.controller)
+      await Promise.race([
+        new Promise((resolve) => sw.addEventListener('controllerchange', resolve, { once: true })),
+        new Promise((resolve) => setTimeout(resolve, 3000)),
+      ]);
+  } catch (error) {
+    console.warn(`the site is not kept for offline use: ${error.message ?? error}`);
+  }
+  return earlier;
+}
+
+// Asks the service worker to keep the rest of the site.
+export function keepTheRest() {
+  navigator.serviceWorker?.controller?.postMessage({ type: 'complete' });
+}
+
+async function json(path) {
+  const response = await fetch(path);
+  if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
+  return response.json();
+}
+
+// `path`'s bytes, each chunk counted by `count(n)`; null when the site lacks it.
+async function fetchCounted(path, count) {
+  const response = await fetch(path).catch((error) => {
+    throw new Error(`${path}: ${error.message ?? error}`);
+  });
+  if (!response.ok) return null;
+  const chunks = [];
+  let length = 0;
+  const reader = response.body.getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    chunks.push(value);
+    length += value.length;
+    count(value.length);
+  }
+  const bytes = new Uint8Array(length);
+  let at = 0;
+  for (const c of chunks) {
+    bytes.set(c, at);
+    at += c.length;
+  }
+  return bytes;
+}
+
+// Fetches what the show needs; `progress(loaded, total)` follows the bytes. Resolves to
+// the compiled program, the data files by name (a file the site lacks is left out, and the
+// program meets its absence as it would on disk) and the credit pictures' words.
+export async function load(progress) {
+  // Without the site's list (a server of an older build) the count goes on without a total.
+  const [site, names] = await Promise.all([
+    json('files.json').catch(() => ({ files: [] })),
+    json('data/files.json'),
+  ]);
+  const sizes = new Map(site.files.map((f) => [f.path, f.size]));
+  const data = names.map((n) => `data/${n}`);
+  const wanted = [...PROGRAM, ...SOUND, ...data, 'data/words.json'];
+  const total = wanted.reduce((sum, p) => sum + (sizes.get(p) ?? 0), 0);
+  let loaded = 0;
+  progress(0, total);
+  const count = (n) => progress((loaded += n), total);
+  // The words are for screen readers only: the show goes on without them.
+  const optional = (p) => p === 'data/words.json';
+  const bytes = new Map(
+    await Promise.all(
+      wanted.map(async (p) => [p, await fetchCounted(p, count).catch((e) => {
+        if (optional(p)) return null;
+        throw e;
+      })]),
+    ),
+  );
+  const wasm = bytes.get('ruxintro.wasm');
+  if (!wasm) throw new Error('ruxintro.wasm is missing from the site');
+  const words = bytes.get('data/words.json');
+  return {
+    program: await WebAssembly.compile(wasm),
+    files: names.filter((n) => bytes.get(`data/${n}`)).map((n) => [n, bytes.get(`data/${n}`)]),
+    words: words ? JSON.parse(new TextDecoder().decode(words)) : {},
+  };
+}
