@@ -185,23 +185,29 @@ Picture makeHeading(const std::string &text) {
     return solid(m, kHeadingColor);
 }
 
+std::string studioWords() {
+    return std::string(kStudioWords.article) + " " + kStudioWords.name + " " + kStudioWords.line;
+}
+
 Picture makeStudioLine() {
-    // "A" between two rules, "RUX" large, "PRODUCTION" spread to the width of the rules.
-    const int bigW = textWidth("RUX", kStudioFace), bigH = textHeight(kStudioFace);
+    // The article between two rules, the name large, the line spread to the width of the
+    // rules.
+    const auto &[article, name, text] = kStudioWords;
+    const int bigW = textWidth(name, kStudioFace), bigH = textHeight(kStudioFace);
     Face line = kHeadingFace;
-    const int plain = textWidth("PRODUCTION", line);
+    const int plain = textWidth(text, line);
     const int width = std::max(bigW + 48, plain);
     line.tracking += (width - plain) / 9;
-    const int lineW = textWidth("PRODUCTION", line);
+    const int lineW = textWidth(text, line);
     constexpr int kGap = 4;
     const int aH = textHeight(kArticleFace), bigY = aH + kGap, lineY = bigY + bigH + kGap;
     Mask m(std::max(width, lineW), lineY + textHeight(line));
-    const int mid = m.width / 2, aW = textWidth("A", kArticleFace);
-    drawText(m, "A", kArticleFace, mid - aW / 2, 0);
+    const int mid = m.width / 2, aW = textWidth(article, kArticleFace);
+    drawText(m, article, kArticleFace, mid - aW / 2, 0);
     for (int y = aH / 2 - 1; y < aH / 2 + 2; ++y)
         for (int x = 0; x < m.width; ++x)
             if (std::abs(x - mid) > aW / 2 + 8) m.set(x, y);
-    drawText(m, "RUX", kStudioFace, mid - bigW / 2, bigY);
+    drawText(m, name, kStudioFace, mid - bigW / 2, bigY);
     // Speed lines: the big letters' foot is cut by gaps that widen downwards, letting the
     // sky and the sea show through.
     for (const auto &[at, rows] : {std::pair{0.74, 1}, {0.84, 2}, {0.93, 2}}) {
@@ -209,7 +215,7 @@ Picture makeStudioLine() {
         for (int y = y0; y < y0 + rows; ++y)
             for (int x = 0; x < m.width; ++x) m.set(x, y, false);
     }
-    drawText(m, "PRODUCTION", line, (m.width - lineW) / 2, lineY);
+    drawText(m, text, line, (m.width - lineW) / 2, lineY);
     return solid(m, kHeadingColor);
 }
 

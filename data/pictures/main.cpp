@@ -1,12 +1,20 @@
-// rux_mkpictures DIR: writes "intro2.pal" and the intro's eight pictures into DIR.
-#include "lettering.h"
+// rux_mkpictures DIR: writes "intro2.pal", the intro's eight pictures and "words.json", the
+// credit pictures' words, into DIR.
+#include "credits.h"
 #include "palette.h"
 #include "scenery.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
+
+bool writeText(const std::string &text, const std::string &path) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
 
 int makeAll(const std::string &dir) {
     using namespace pictures;
@@ -15,26 +23,26 @@ int makeAll(const std::string &dir) {
         std::fprintf(stderr, "pictures: cannot write %s/intro2.pal\n", dir.c_str());
         return 1;
     }
-    // "vorlan.spr" loses its first 294 pixels when it is loaded: its letters start below them.
-    const Picture duvan = makeName(pal, "DUVAN", 3);
     const struct {
         const char *file;
         Picture pic;
-    } files[] = {
+    } scenery[] = {
         {"sky.spr", makeSky(pal)},
         {"iwater.spr", makeWater(pal)},
-        {"prod.spr", makeStudioLine()},
-        {"gameby.spr", makeHeading("GAME BY")},
-        {"artby.spr", makeHeading("ART BY")},
-        {"musicby.spr", makeHeading("MUSIC BY")},
-        {"harto.spr", makeName(pal, "HARTO", 3)},
-        {"vorlan.spr", duvan},
     };
-    for (const auto &f : files)
-        if (!writeSprite(f.pic, dir + "/" + f.file)) {
-            std::fprintf(stderr, "pictures: cannot write %s/%s\n", dir.c_str(), f.file);
-            return 1;
-        }
+    auto write = [&](const Picture &pic, const char *file) {
+        if (writeSprite(pic, dir + "/" + file)) return true;
+        std::fprintf(stderr, "pictures: cannot write %s/%s\n", dir.c_str(), file);
+        return false;
+    };
+    for (const auto &f : scenery)
+        if (!write(f.pic, f.file)) return 1;
+    for (const CreditPicture &c : creditPictures())
+        if (!write(paint(c, pal), c.file)) return 1;
+    if (!writeText(wordsJson(), dir + "/words.json")) {
+        std::fprintf(stderr, "pictures: cannot write %s/words.json\n", dir.c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -24,6 +24,7 @@ struct State {
     std::int64_t waits = 0;
     std::int64_t lastRetrace = 0; // number of the last retrace waited for
     std::vector<std::function<void(const Retrace &)>> observers;
+    std::vector<std::function<void(std::string_view)>> textObservers;
 };
 
 State &state() {
@@ -120,6 +121,10 @@ void addRetraceObserver(std::function<void(const Retrace &)> o) {
     state().observers.push_back(std::move(o));
 }
 
+void addTextObserver(std::function<void(std::string_view)> o) {
+    state().textObservers.push_back(std::move(o));
+}
+
 const Page &page(int n) {
     return state().pages.at(static_cast<std::size_t>(n));
 }
@@ -144,6 +149,7 @@ void reset() {
     s.waits = 0;
     s.lastRetrace = 0;
     s.observers.clear();
+    s.textObservers.clear();
 }
 
 const std::array<std::uint8_t, 8> &glyph(unsigned char code) {
@@ -241,12 +247,15 @@ void DRAW_LINE(int x1, int y1, int x2, int y2, int color) {
 void TPRINT_STR(const char *text, int maxChars, int x, int y, int color) {
     if (!text) return;
     auto c = static_cast<std::uint8_t>(color);
-    for (int i = 0; i < maxChars && text[i]; ++i, x += 8) {
-        const auto &g = glyph(static_cast<unsigned char>(text[i]));
+    int n = 0;
+    for (; n < maxChars && text[n]; ++n, x += 8) {
+        const auto &g = glyph(static_cast<unsigned char>(text[n]));
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col)
                 if (g[row] & (0x80 >> col)) plot(x + col, y + row, c);
     }
+    const std::string_view printed(text, static_cast<std::size_t>(n));
+    for (auto &o : state().textObservers) o(printed);
 }
 
 void SET_DAC_REGISTER(int reg, int red, int green, int blue) {

@@ -1,11 +1,13 @@
 // Read-only views of the Mode X layer for our tools, our tests and headless programs: the
-// pages, the DAC, the retraces waited for, and observers called at each of them.
+// pages, the DAC, the retraces waited for, and observers called at each of them and at each
+// text printed.
 // <modex/frames.h> writes what they show as PNGs.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace modex {
 
@@ -32,6 +34,11 @@ struct Retrace {
 // with that retrace's picture (its page and DAC are the layer's own, valid during the call).
 // Observers stay until reset(); they run in the order registered, on the program's thread.
 void addRetraceObserver(std::function<void(const Retrace &)> observer);
+// Registers a routine run at every TPRINT_STR call, after it has drawn, with the call's text:
+// its characters up to maxChars or the first NUL, on the page or not (none for a null text).
+// The view is valid during the call. Observers stay until reset(); they run in the order
+// registered, on the program's thread.
+void addTextObserver(std::function<void(std::string_view text)> observer);
 
 // Page `n` (0-3), to read.
 const Page &page(int n);
@@ -44,7 +51,7 @@ int displayPage();
 // Number of retraces waited for so far.
 std::int64_t retracesWaited();
 // Puts the layer back as at program start (no mode set, pages and DAC zero, no retrace
-// waited for, no observer). The host and its clock are left as they are.
+// waited for, no observer of either kind). The host and its clock are left as they are.
 void reset();
 
 // The 8x8 font of TPRINT_STR: 8 rows per character, bit 7 the leftmost pixel.

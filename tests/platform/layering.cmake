@@ -72,7 +72,9 @@ foreach(f ${sources})
     elseif(rel STREQUAL "intro/main.cpp")
       set(rule "^host/(host|sdl/sdl_host)\\.h") # the program's entry picks its host
     elseif(rel STREQUAL "intro/web_main.cpp")
-      set(rule "^host/(host|web/web_host)\\.h")
+      # Its host, and the show's words for the page: the printed texts and, from the music's
+      # position, the credits shown.
+      set(rule "^(host/(host|web/web_host|web/speech)\\.h|modex/modex_state\\.h|sound/amp\\.h)")
     elseif(rel MATCHES "^intro/")
       set(rule "^(modex/modex\\.h|dos/dos\\.h|sound/)")
     elseif(rel MATCHES "^music/")

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -201,6 +203,43 @@ TEST_F(Modex, TextDrawsOnlySetPixelsAndStopsAtTheLimit) {
     EXPECT_GT(set, 10);
     TPRINT_STR(" ", 1, 100, 100, 4);
     EXPECT_EQ(countColor(4), 0); // a space has no pixel
+}
+
+// Each call's text as printed, on the page or not, the pixels the same as without an observer.
+TEST_F(Modex, TextObserversGetEveryCallsTextUpToTheLimitOrTheFirstNul) {
+    const struct {
+        const char *text;
+        int maxChars, x, y;
+        std::string_view given;
+    } calls[] = {
+        {"HI THERE", 2, 0, 0, "HI"},  {"AB\0CD", 50, 0, 10, "AB"},
+        {"WHOLE", 5, 0, 20, "WHOLE"}, {"OFF THE PAGE", 50, 400, 300, "OFF THE PAGE"},
+        {"NONE", 0, 0, 30, ""},
+    };
+    auto printAll = [&] {
+        for (const auto &c : calls) TPRINT_STR(c.text, c.maxChars, c.x, c.y, 3);
+    };
+    printAll();
+    const modex::Page bare = modex::page(0);
+
+    modex::mutablePage(0).fill(0);
+    std::vector<std::string> first, second;
+    modex::addTextObserver([&](std::string_view t) { first.emplace_back(t); });
+    modex::addTextObserver([&](std::string_view t) {
+        EXPECT_EQ(second.size() + 1, first.size()) << "observers run in the order registered";
+        second.emplace_back(t);
+    });
+    printAll();
+    TPRINT_STR(nullptr, 50, 0, 0, 3);
+    std::vector<std::string> want;
+    for (const auto &c : calls) want.emplace_back(c.given);
+    EXPECT_EQ(first, want);
+    EXPECT_EQ(second, want);
+    EXPECT_EQ(modex::page(0), bare);
+
+    modex::reset();
+    TPRINT_STR("AFTER", 50, 0, 0, 3);
+    EXPECT_EQ(first.size(), want.size()) << "reset removes the observers";
 }
 
 TEST(ModexLevels, SixBitLevelsSpreadOverEightBits) {
