@@ -1,0 +1,1 @@
+const SITE = null; // the build writes the site's file list here
