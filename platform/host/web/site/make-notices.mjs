@@ -34,8 +34,8 @@ try {
     ['libopenmpt', 'the module player inside libopenmpt.worklet.js (the BSD licence)',
       section(readFileSync(thirdPartyFile, 'utf8'), 'libopenmpt', thirdPartyFile)],
   ];
-  const body = notices.map(([name, covers, text]) =>
-    `<h2>${escape(name)}</h2>\n<p>${escape(`Covers ${covers}.`)}</p>\n<pre>${escape(text)}</pre>\n`);
+  const body = notices.map(([name, covers, text]) => `<h2>${escape(name)}</h2>\n` +
+    `<p>${escape(`Covers ${covers}.`)}</p>\n<pre>${escape(text)}</pre>\n`);
   const page = `<!DOCTYPE html>
 <html lang="en">
 <head>
