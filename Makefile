@@ -144,17 +144,34 @@ WEB_COMMANDS := em++:emscripten emcmake:emscripten node:nodejs npm:npm
 WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
 .PHONY: web web-test web-deps web-data
-web: web-data
+# A `make web` with nothing changed does no work: npm installs only when the package files
+# changed (a stamp in node_modules), each build is configured only when it has no build.ninja
+# (ninja reconfigures it itself when its CMake files change) or, for the web build, when it was
+# configured with another native build's data, and ninja copies only what changed.
+NPM_STAMP := node_modules/.ruxintro-npm-stamp
+WEB_DATA_FROM := $(abspath $(BUILD))/data
+
+web: web-data $(NPM_STAMP)
+	@./tools/ensure-commands $(WEB_COMMANDS)
+	@if ! grep -qxF 'RUX_DATA_FROM:PATH=$(WEB_DATA_FROM)' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null \
+	    || [ ! -f $(WEB_BUILD)/build.ninja ]; then \
+	    echo "emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUX_DATA_FROM=$(WEB_DATA_FROM)"; \
+	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	        -DRUX_DATA_FROM=$(WEB_DATA_FROM) || exit 1; \
+	fi
+	$(WEB_ENV) cmake --build $(WEB_BUILD)
+	@echo "The site is in $(WEB_BUILD)/site; serve it with: cd $(WEB_BUILD)/site && python3 -m http.server  (then open http://localhost:8000/)"
+
+$(NPM_STAMP): package.json package-lock.json
 	@./tools/ensure-commands $(WEB_COMMANDS)
 	npm ci --no-audit --no-fund --loglevel=error
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	    -DRUX_DATA_FROM=$(abspath $(BUILD))/data
-	$(WEB_ENV) cmake --build $(WEB_BUILD)
+	touch $@
 
-# The data files, made by the native generators, and the native programs the web tests
-# compare with.
+# The data files, made by the native generators, the native programs the web tests compare
+# with, and the site's icons.
 web-data: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@[ -f $(BUILD)/build.ninja ] || { echo "cmake -S . -B $(BUILD) $(CMAKE_FLAGS)"; \
+	    cmake -S . -B $(BUILD) $(CMAKE_FLAGS); }
 	cmake --build $(BUILD) --target datafiles rux_steps ruxrender
 
 web-test: web

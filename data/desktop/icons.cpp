@@ -1,7 +1,8 @@
 // rux_mkicons DATA OUT: the program's icon in the sizes of the hicolor icon theme, as
-// OUT/NxN/apps/ruxintro.png, made from the show's own pictures in DATA: a square of the dusk
-// sky over the sea (sky.spr above iwater.spr, in intro2.pal, as the show puts them) with the
-// studio's "RUX" (from prod.spr) dark against the glow of the horizon.
+// OUT/NxN/apps/ruxintro.png; rux_mkicons --size N DATA FILE: the icon N pixels square as the
+// PNG file FILE (the web site's). Both are made from the show's own pictures in DATA: a
+// square of the dusk sky over the sea (sky.spr above iwater.spr, in intro2.pal, as the show
+// puts them) with the studio's "RUX" (from prod.spr) dark against the glow of the horizon.
 //
 // Each icon pixel is the average of the picture's pixels under it, weighed by how much of
 // each it covers, in linear light; the show's pixels are 1.2 times as high as wide, so a
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -215,7 +217,14 @@ Linear scene(const formats::PaletteFile &pal, const formats::Sprite &sky,
     return s;
 }
 
-int makeIcons(const std::string &data, const std::string &out) {
+// The show's pictures an icon is painted from.
+struct Sources {
+    Linear picture;
+    int horizonRow = 0;
+    Plane letters;
+};
+
+std::optional<Sources> loadSources(const std::string &data) {
     const auto palBytes = formats::readFile(data + "/intro2.pal");
     auto pal = palBytes ? formats::readPalette(*palBytes)
                         : formats::Read<formats::PaletteFile>(formats::Fault{0, "cannot read"});
@@ -225,18 +234,45 @@ int makeIcons(const std::string &data, const std::string &out) {
     if (!pal || !sky || !water || !studio) {
         std::fprintf(stderr, "icons: cannot read the pictures and the palette in %s\n",
                      data.c_str());
-        return 1;
+        return std::nullopt;
     }
-    const Linear picture = scene(pal.value(), *sky, *water);
-    const Plane letters = tallestBand(*studio);
+    return Sources{scene(pal.value(), *sky, *water), sky->sizeY, tallestBand(*studio)};
+}
+
+int makeIcons(const std::string &data, const std::string &out) {
+    const auto sources = loadSources(data);
+    if (!sources) return 1;
     for (int n : kSizes) {
         const std::string dir = out + "/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
-        if (ec || !writeIcon(dir + "/ruxintro.png", n, picture, sky->sizeY, letters)) {
+        if (ec || !writeIcon(dir + "/ruxintro.png", n, sources->picture, sources->horizonRow,
+                             sources->letters)) {
             std::fprintf(stderr, "icons: cannot write %s/ruxintro.png\n", dir.c_str());
             return 1;
         }
+    }
+    return 0;
+}
+
+int makeIcon(const std::string &size, const std::string &data, const std::string &file) {
+    int n = 0;
+    try {
+        std::size_t used = 0;
+        n = std::stoi(size, &used);
+        if (used != size.size()) n = 0;
+    } catch (const std::exception &) {
+        n = 0;
+    }
+    if (n < 16 || n > 1024) {
+        std::fprintf(stderr, "icons: the size must be 16 to 1024 pixels, not %s\n", size.c_str());
+        return 2;
+    }
+    const auto sources = loadSources(data);
+    if (!sources) return 1;
+    if (!writeIcon(file, n, sources->picture, sources->horizonRow, sources->letters)) {
+        std::fprintf(stderr, "icons: cannot write %s\n", file.c_str());
+        return 1;
     }
     return 0;
 }
@@ -245,6 +281,7 @@ int makeIcons(const std::string &data, const std::string &out) {
 
 int main(int argc, char **argv) {
     if (argc == 3) return makeIcons(argv[1], argv[2]);
-    std::fprintf(stderr, "usage: rux_mkicons DATA OUT\n");
+    if (argc == 5 && std::string(argv[1]) == "--size") return makeIcon(argv[2], argv[3], argv[4]);
+    std::fprintf(stderr, "usage: rux_mkicons DATA OUT\n       rux_mkicons --size N DATA FILE\n");
     return 2;
 }

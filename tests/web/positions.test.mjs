@@ -42,7 +42,12 @@ test('the worklet steps the whole song as the native player does', async () => {
 });
 
 test('a module libopenmpt cannot read is refused, not played', async () => {
-  const stepper = new Stepper(await createLibopenmpt(), RATE);
+  // libopenmpt logs the refusal; kept here, where the test expects it, off the test's output.
+  const log = [];
+  const note = (line) => log.push(line);
+  const lib = await createLibopenmpt({ print: note, printErr: note });
+  const stepper = new Stepper(lib, RATE);
   assert.equal(stepper.load(new Uint8Array([0x41, 0x4d, 0x46, 13, 1, 2, 3]), true, STEP), false);
   assert.equal(stepper.loaded, false);
+  assert.ok(log.some((line) => line.includes('error loading file')), `logged: ${log.join(' | ')}`);
 });
