@@ -76,7 +76,11 @@ describe('the site offline', { timeout: 90_000 }, () => {
     try {
       const page = await browser.newPage();
       await page.goto(server.url);
-      await until(page, () => document.title === 'RUXINTRO rebuilt' && window.ruxintro?.state.phase === 'waiting', 20);
+      // The page may reload itself once the new version has taken over: asked again until then.
+      const shown = async () => page.evaluate(() => document.title === 'RUXINTRO rebuilt' &&
+        window.ruxintro?.state.phase === 'waiting').catch(() => false);
+      for (let i = 0; i < 100 && !(await shown()); ++i) await new Promise((resolve) => setTimeout(resolve, 200));
+      assert.ok(await shown(), `the page shows "${await page.title()}"; asked for ${server.requests.map(([p, s]) => p + " " + s).join(", ")}`);
       // Only what changed came from the server: the page, the list and the worker.
       const fetched = new Set(server.requests.map(([p]) => p));
       assert.ok(fetched.has('/sw.js'));

@@ -7,28 +7,39 @@
 const PROGRAM = ['ruxintro.js', 'ruxintro.wasm'];
 const SOUND = ['engine-worklet.js', 'steps.js', 'libopenmpt.worklet.js'];
 
-// Registers the service worker and, on a first visit, waits (a while at most) until it
-// answers the page's requests; true when the page had one from an earlier visit.
-export async function useServiceWorker() {
-  const sw = navigator.serviceWorker;
-  if (!sw || !window.isSecureContext) return false;
-  const earlier = Boolean(sw.controller);
-  try {
-    await sw.register('sw.js');
-    if (!sw.controller)
-      await Promise.race([
-        new Promise((resolve) => sw.addEventListener('controllerchange', resolve, { once: true })),
-        new Promise((resolve) => setTimeout(resolve, 3000)),
-      ]);
-  } catch (error) {
-    console.warn(`the site is not kept for offline use: ${error.message ?? error}`);
-  }
-  return earlier;
+let registration = null;
+
+// A new version that has its files waits for no page: asked to take over, it does once its
+// predecessor is idle, and the page reloads into it (main.js).
+function hurry() {
+  registration?.waiting?.postMessage({ type: 'take over' });
 }
 
-// Asks the service worker to keep the rest of the site.
+// Registers the service worker. On a first visit it waits (a while at most) until the
+// worker answers the page's requests; a page that has one goes on at once.
+export async function useServiceWorker() {
+  const sw = navigator.serviceWorker;
+  if (!sw || !window.isSecureContext) return;
+  const registered = sw.register('sw.js').then((r) => {
+    registration = r;
+    r.addEventListener('updatefound', () =>
+      r.installing?.addEventListener('statechange', hurry));
+    hurry();
+  });
+  registered.catch((error) =>
+    console.warn(`the site is not kept for offline use: ${error.message ?? error}`));
+  if (sw.controller) return;
+  await Promise.race([
+    new Promise((resolve) => sw.addEventListener('controllerchange', resolve, { once: true })),
+    new Promise((resolve) => setTimeout(resolve, 3000)),
+  ]);
+}
+
+// Once the page has what it plays: the service worker is asked to keep the rest of the
+// site, and a new version that waited while this page loaded to take over now.
 export function keepTheRest() {
   navigator.serviceWorker?.controller?.postMessage({ type: 'complete' });
+  hurry();
 }
 
 async function json(path) {

@@ -150,21 +150,22 @@ const kB = (n) => Math.round(n / 1000).toLocaleString('en');
 
 async function main() {
   ignoreExit();
-  const hadWorker = await useServiceWorker();
+  const state = { phase: 'loading', exitStatus: null, shows: 0 };
+  // A new version of the site that takes over before the show has started is shown at once
+  // (it may take over while the page registers its worker).
+  const hadWorker = Boolean(navigator.serviceWorker?.controller);
+  navigator.serviceWorker?.addEventListener('controllerchange', () => {
+    if (hadWorker && ['loading', 'waiting'].includes(state.phase)) location.reload();
+  });
+  await useServiceWorker();
   const screen = new Screen(canvas);
   const sound = new Sound();
   const engine = new Engine(sound); // the sound layer's page side
   const terminal = new TextScreen(text);
   const live = $('spoken');
-  const state = { phase: 'loading', exitStatus: null, shows: 0 };
   const timing = { keyAt: null, firstStepAt: null, promptAt: null, loadedAt: null };
   let show = null; // the keys and measures of the show running now
   let spoken = new Spoken({}, () => {});
-
-  // A new version of the site that takes over before the show has started is shown at once.
-  navigator.serviceWorker?.addEventListener('controllerchange', () => {
-    if (hadWorker && ['loading', 'waiting'].includes(state.phase)) location.reload();
-  });
 
   const report = sound.onreport;
   sound.onreport = (msg) => {

@@ -105,7 +105,9 @@ self.addEventListener('fetch', (event) => {
 });
 
 // The page, once it has all it plays, asks for the rest of the site (the notices, the
-// icons, the page itself on a first visit) so that all of it is there offline.
+// icons, the page itself on a first visit) so that all of it is there offline; a page that
+// finds this version waiting asks it to take over.
 self.addEventListener('message', (event) => {
   if (event.data?.type === 'complete') event.waitUntil(complete());
+  else if (event.data?.type === 'take over') self.skipWaiting();
 });
