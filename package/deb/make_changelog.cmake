@@ -1,6 +1,7 @@
 # Run as cmake -P: writes OUTPUT, the Debian changelog of the native package PACKAGE (gzipped
 # by gzip -9n, GZIP), from CHANGELOG.md (CHANGES): one entry for each "## VERSION (YYYY-MM-DD)"
-# heading, its paragraph and its items as the entry's items, signed by MAINTAINER.
+# heading, its paragraph and its items as the entry's items, signed by MAINTAINER. A section
+# "## Unreleased" is left out.
 cmake_minimum_required(VERSION 3.25)
 
 # The items of `text`, each re-wrapped under "  * " in lines shorter than 80 columns.
@@ -61,6 +62,10 @@ string(REPLACE ";" "<semicolon>" changes "${changes}")
 set(result "")
 string(REGEX MATCHALL "\n## [^\n]+" headings "${changes}")
 foreach(heading IN LISTS headings)
+  # What is not released yet is in no package.
+  if(heading STREQUAL "\n## Unreleased")
+    continue()
+  endif()
   string(REGEX MATCH "## ([^ ]+) \\(([0-9-]+)\\)" _ "${heading}")
   set(version ${CMAKE_MATCH_1})
   set(date ${CMAKE_MATCH_2})

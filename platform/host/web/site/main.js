@@ -231,7 +231,8 @@ async function main() {
       workMs = 0;
       resumedAt = now;
       screen.show(pixels, width, height, dac, retrace);
-      spoken.retrace();
+      // What the first frame prints is said once the show has started.
+      if (sound.running) spoken.retrace();
     },
     async waitForSound() {
       const begun = performance.now();
