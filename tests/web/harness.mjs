@@ -91,14 +91,15 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
 }
 
-// Headless Chromium with sound allowed to start without a gesture (the page still waits for
-// one), in a fresh profile; quiet on a machine without a network.
+// Headless Chromium in a fresh profile, quiet on a machine without a network. Its autoplay
+// policy is the browser's own, as a visitor has it: the sound starts only after the first
+// click, key or tap, which the tests give as real input.
 export async function launch() {
   const profile = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-chromium-'));
   const args = [
     '--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`,
+    `--user-data-dir=${profile}`,
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
