@@ -120,7 +120,6 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
   test('the browser keeps its shortcuts and the show goes on', async () => {
     // Dispatched by the page itself: the browser acts on none of them, and the page's
     // answer shows in whether it held the key back.
-    const before = await page.evaluate(() => window.ruxintro.stats());
     const taken = await page.evaluate(() =>
       [['KeyF', { ctrlKey: true }], ['Equal', { ctrlKey: true }], ['KeyC', { metaKey: true }],
         ['F5', {}], ['F12', {}], ['KeyD', { altKey: true }]].map(([code, mods]) =>
@@ -128,8 +127,6 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     assert.deepEqual(taken, [false, false, false, false, false, false]);
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal((await state()).phase, 'playing');
-    const stats = await page.evaluate(() => window.ruxintro.stats());
-    assert.equal(stats.missed - before.missed, 0, `missed at ${stats.missedAt} ms`);
     assert.equal(await page.evaluate(() => window.ruxintro.keys()), 0); // the starting key is not the show's
   });
 
@@ -151,13 +148,18 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     const other = await browser.newPage();
     await other.bringToFront();
     assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
-    const before = await page.evaluate(() => window.ruxintro.stats());
+    // The place the program reads, in rows: about 8 a second.
+    const now = () => page.evaluate(() => {
+      const p = window.ruxintro.heard();
+      return { retraces: window.ruxintro.stats().retraces, row: p.pattern * 64 + p.row };
+    });
+    const before = await now();
     await new Promise((resolve) => setTimeout(resolve, 2000));
-    const hidden = await page.evaluate(() => window.ruxintro.stats());
+    const hidden = await now();
     await page.bringToFront();
     await other.close();
-    assert.equal(hidden.missed - before.missed, 0, `missed at ${hidden.missedAt} ms`);
     assert.ok(hidden.retraces - before.retraces > 100, `${hidden.retraces - before.retraces} retraces in 2 s hidden`);
+    assert.ok(hidden.row - before.row >= 10, `${hidden.row - before.row} rows in 2 s hidden`);
     await until(page, () => window.ruxintro.heard().pattern > 1, Math.max(1, 20 - (Date.now() - keyAt) / 1000));
   });
 

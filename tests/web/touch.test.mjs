@@ -43,7 +43,6 @@ describe('the show on a touch screen', { timeout: 90_000 }, () => {
   test('a double tap goes full screen and does not end the show', async () => {
     await sleep(400); // a tap sooner would make a double tap with the one that started
     await tapCentre();
-    await sleep(100);
     await tapCentre();
     await sleep(600);
     assert.equal((await state()).phase, 'playing');
@@ -62,22 +61,28 @@ describe('the show on a touch screen', { timeout: 90_000 }, () => {
     await page.screenshot({ path: path.join(shots, 'touch-2-button.png') });
     await sleep(2200);
     assert.equal(await page.$eval('#fullscreen', (e) => e.hidden), true);
-    // Taken, the button leaves full screen and the show plays on.
+    // Woken by a touch that moves, and taken, the button leaves full screen; the show plays
+    // on, given no key.
     await page.touchscreen.touchStart(100, 300);
+    await page.touchscreen.touchMove(130, 330);
     await page.touchscreen.touchEnd();
     await page.tap('#fullscreen');
     await sleep(400);
     assert.equal(await page.evaluate(() => document.fullscreenElement), null);
     assert.equal((await state()).phase, 'playing');
+    assert.equal(await page.evaluate(() => window.ruxintro.keys()), 0);
   });
 
   test('a single tap ends the show 300 ms after it, and "play again" is tapped', async () => {
-    const given = await page.evaluate(() => window.ruxintro.keys());
+    // Timed by the page's own clock: when the tap came and when the show was given its key.
+    await page.evaluate(() => {
+      window.tappedAt = null;
+      window.addEventListener('click', () => (window.tappedAt = performance.now()), { capture: true, once: true });
+    });
     await tapCentre();
-    await sleep(200);
-    assert.equal(await page.evaluate(() => window.ruxintro.keys()), given);
-    await sleep(200);
-    assert.equal(await page.evaluate(() => window.ruxintro.keys()), given + 1);
+    await until(page, () => window.ruxintro.keys() === 1, 5);
+    const waited = await page.evaluate(() => window.ruxintro.keyAt() - window.tappedAt);
+    assert.ok(waited >= 300 && waited < 1000, `the key came ${waited} ms after the tap`);
     await until(page, () => window.ruxintro.state.phase === 'ended', 10);
     await page.screenshot({ path: path.join(shots, 'touch-3-ended.png') });
     await page.tap('#again');

@@ -188,6 +188,7 @@ async function main() {
   const give = (key) => {
     show.keys.push(key);
     show.given += 1;
+    show.givenAt = performance.now();
   };
   const endKey = () => state.phase === 'playing' && give({ code: 'Space', modifiers: 0 });
   const taps = new Taps({ single: endKey, double: toggleFullscreen, delay: TAP_MS });
@@ -273,6 +274,7 @@ async function main() {
     heard: () => engine.lastHeard, // the place the program last asked for
     stats: () => show?.stats.summary(),
     keys: () => show?.given ?? 0, // keys and taps given to the show running now
+    keyAt: () => show?.givenAt ?? null, // when it was given the last
     context: () => sound.context,
     worklet: () => sound.node,
     picture: () => Array.from(screen.lastPicture()),
