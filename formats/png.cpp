@@ -223,9 +223,9 @@ Read<PngHeader> readPngHeader(Bytes file) {
 }
 
 Read<PngPicture> readPngPicture(Bytes file) {
-    constexpr std::size_t kSignature = 8;
-    if (file.size() < kSignature || png_sig_cmp(file.data(), 0, kSignature) != 0)
-        return Fault{0, "not a PNG: no PNG signature"};
+    // The header first, as the converters take a picture's size and kind from it: libpng
+    // would also read a file whose first chunk is not IHDR, as PNG requires.
+    if (const auto header = readPngHeader(file); !header) return header.fault();
     MemoryReader reader{file, 0, ""};
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, keepError, ignoreWarning);

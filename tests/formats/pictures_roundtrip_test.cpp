@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <support/scratch.h>
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -189,6 +191,26 @@ TEST(PngFile, APictureCutShortIsRefusedAtTheEndOfWhatItHolds) {
     ASSERT_FALSE(notPng);
     EXPECT_EQ(notPng.fault().offset, 0u);
     EXPECT_EQ(notPng.fault().what, "not a PNG: no PNG signature");
+}
+
+TEST(PngFile, AChunkBeforeTheHeaderIsRefusedAsTheHeaderReaderRefusesIt) {
+    const Bytes rgb = counting(2 * 2 * 3, 1);
+    const std::string path = (testsupport::scratchDir() / "h.png").string();
+    ASSERT_TRUE(formats::writePngFile(path, 2, 2, rgb.data()));
+    const Bytes file = *formats::readFile(path);
+    // A private ancillary chunk, whole and with its CRC, between the signature and IHDR:
+    // libpng would read past it, but PNG wants IHDR first.
+    Bytes chunk = {0, 0, 0, 1, 'p', 'r', 'V', 't', 0};
+    const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, 5));
+    for (int k = 3; k >= 0; --k) chunk.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
+    Bytes moved(file.begin(), file.begin() + 8);
+    moved.insert(moved.end(), chunk.begin(), chunk.end());
+    moved.insert(moved.end(), file.begin() + 8, file.end());
+    ASSERT_TRUE(formats::readPngPicture(file));
+    const auto read = formats::readPngPicture(moved);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.fault().offset, 8u);
+    EXPECT_EQ(read.fault().what, "not a PNG: no header chunk (IHDR) after the signature");
 }
 
 TEST(PaletteLevels, SixBitLevelsShowAsEightBitAndComeBackUnchanged) {
