@@ -3,6 +3,7 @@
 // what the step does, computed here from the toolkit's rules and the demo's own files.
 #include <formats/file.h>
 #include <formats/font.h>
+#include <formats/palette.h>
 #include <formats/png.h>
 #include <formats/screen.h>
 #include <formats/sprite.h>
@@ -30,7 +31,7 @@ using Pngs = std::map<std::string, RgbImage>;
 
 // A six-bit level as the PNGs show it.
 std::uint32_t Expand(std::uint32_t v) {
-    return (v << 2) | (v >> 4);
+    return formats::eightBitLevel(static_cast<std::uint8_t>(v));
 }
 std::uint32_t Shown(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return Expand(r) << 16 | Expand(g) << 8 | Expand(b);
