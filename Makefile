@@ -150,14 +150,14 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 # configured with another native build's data, and ninja copies only what changed.
 NPM_STAMP := node_modules/.ruxintro-npm-stamp
 WEB_DATA_FROM := $(abspath $(BUILD))/data
+WEB_CONFIGURE := emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DRUX_DATA_FROM=$(WEB_DATA_FROM)
 
 web: web-data $(NPM_STAMP)
 	@./tools/ensure-commands $(WEB_COMMANDS)
 	@if ! grep -qxF 'RUX_DATA_FROM:PATH=$(WEB_DATA_FROM)' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null \
 	    || [ ! -f $(WEB_BUILD)/build.ninja ]; then \
-	    echo "emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUX_DATA_FROM=$(WEB_DATA_FROM)"; \
-	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	        -DRUX_DATA_FROM=$(WEB_DATA_FROM) || exit 1; \
+	    echo "$(WEB_CONFIGURE)"; $(WEB_ENV) $(WEB_CONFIGURE) || exit 1; \
 	fi
 	$(WEB_ENV) cmake --build $(WEB_BUILD)
 	@echo "The site is in $(WEB_BUILD)/site; serve it with: cd $(WEB_BUILD)/site && python3 -m http.server  (then open http://localhost:8000/)"

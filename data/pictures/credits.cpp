@@ -33,12 +33,9 @@ Picture paint(const CreditPicture &credit, const Palette &pal) {
 }
 
 std::string wordsJson() {
-    std::string out = "{";
-    for (const CreditPicture &c : creditPictures()) {
-        if (out.size() > 1) out += ", ";
-        out += nlohmann::json(c.file).dump() + ": " + nlohmann::json(c.words).dump();
-    }
-    return out + "}\n";
+    nlohmann::ordered_json words = nlohmann::ordered_json::object();
+    for (const CreditPicture &c : creditPictures()) words[c.file] = c.words;
+    return words.dump() + "\n";
 }
 
 } // namespace pictures

@@ -4,17 +4,13 @@
 #include "palette.h"
 #include "scenery.h"
 
+#include <formats/file.h>
+
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-bool writeText(const std::string &text, const std::string &path) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out.flush());
-}
 
 int makeAll(const std::string &dir) {
     using namespace pictures;
@@ -39,7 +35,9 @@ int makeAll(const std::string &dir) {
         if (!write(f.pic, f.file)) return 1;
     for (const CreditPicture &c : creditPictures())
         if (!write(paint(c, pal), c.file)) return 1;
-    if (!writeText(wordsJson(), dir + "/words.json")) {
+    const std::string words = wordsJson();
+    const formats::Bytes bytes(reinterpret_cast<const std::uint8_t *>(words.data()), words.size());
+    if (!formats::writeFile(dir + "/words.json", bytes)) {
         std::fprintf(stderr, "pictures: cannot write %s/words.json\n", dir.c_str());
         return 1;
     }

@@ -288,6 +288,7 @@ async function main() {
     page.textMode();
     terminal.write(message);
   };
+  const cannotStart = (error) => fail(`RUXINTRO cannot start: ${error.message ?? error}`);
 
   prompt.firstElementChild.textContent = TOUCH ? 'tap to start' : 'click or press a key to start';
   let site;
@@ -302,7 +303,7 @@ async function main() {
     ]);
     site = { ...loaded, createRuxIntro: factory.default };
   } catch (error) {
-    fail(`RUXINTRO cannot start: ${error.message ?? error}`);
+    cannotStart(error);
     return;
   }
   timing.loadedAt = performance.now();
@@ -322,7 +323,7 @@ async function main() {
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(site.program, imports).then(
           (instance) => receive(instance, site.program),
-          (error) => fail(`RUXINTRO cannot start: ${error.message ?? error}`));
+          cannotStart);
         return {};
       },
       preRun: [
@@ -341,7 +342,7 @@ async function main() {
         again.focus();
       },
       onAbort: (what) => fail(`RUXINTRO stopped: ${what}`),
-    }).catch((error) => fail(`RUXINTRO cannot start: ${error.message ?? error}`));
+    }).catch(cannotStart);
   };
   again.addEventListener('click', () => {
     if (state.phase !== 'ended') return;
