@@ -232,6 +232,7 @@ describe('bad cases', { timeout: 60_000 }, () => {
       assert.equal(await page.$eval('#text', (e) => !e.hidden && e.textContent.trim()),
         'Error Opening Sprite File for read!');
       assert.equal(await page.$eval('#screen', (e) => e.hidden), true);
+      assert.equal(await page.$eval('#status', (e) => e.hidden), true, 'the loading line stays up');
       assert.equal(await page.$eval('#end', (e) => e.hidden), true);
       await page.close();
     } finally {

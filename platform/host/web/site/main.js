@@ -249,7 +249,10 @@ async function main() {
       resumedAt = performance.now();
       return performance.now() - begun;
     },
+    // The text screen takes the canvas's place, and the loading line's and prompt's.
     textMode() {
+      status.hidden = true;
+      prompt.hidden = true;
       terminal.clear();
       canvas.hidden = true;
       text.hidden = false;
@@ -283,8 +286,6 @@ async function main() {
 
   const fail = (message) => {
     state.phase = 'failed';
-    status.hidden = true;
-    prompt.hidden = true;
     page.textMode();
     terminal.write(message);
   };
