@@ -14,6 +14,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libgtest-dev \
             libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev xvfb xdotool \
             imagemagick sox doxygen ffmpeg libpulse-dev pulseaudio pulseaudio-utils \
+            libpipewire-0.3-dev pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon \
             help2man dpkg-dev lintian desktop-file-utils man-db
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
@@ -46,8 +47,9 @@ PACKAGE_DIR ?= $(BUILD)/packages
 # figure beside its reference (bench/run.sh). Its last benchmark, picture against sound (bench/av),
 # runs when the packages of `make bench-deps` are installed.
 BENCH_BUILD ?= build-bench
-BENCH_PACKAGES := xvfb xdotool ffmpeg pulseaudio pulseaudio-utils stress-ng python3-numpy \
-                  python3-scipy libx11-dev libpulse-dev
+BENCH_PACKAGES := xvfb xdotool ffmpeg pulseaudio pulseaudio-utils pipewire pipewire-bin \
+                  pipewire-pulse wireplumber dbus-daemon stress-ng python3-numpy python3-scipy \
+                  libx11-dev libpulse-dev
 
 # The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY.
 PREVIEW_FRAMES ?= 1200

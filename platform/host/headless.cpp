@@ -2,6 +2,7 @@
 #include <host/headless.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace host {
 
@@ -29,10 +30,15 @@ bool CapturedAudio::open(const AudioFormat &format) {
     return true;
 }
 
-void CapturedAudio::write(const void *data, std::size_t frames) {
-    if (!open_ || frames == 0) return;
+std::size_t CapturedAudio::write(const void *data, std::size_t frames) {
+    if (!open_ || frames == 0) return 0;
     played_ += static_cast<std::int64_t>(frames);
     if (consumer_) consumer_(data, frames * static_cast<std::size_t>(format_.frameBytes()));
+    return frames;
+}
+
+std::int64_t CapturedAudio::room() const {
+    return open_ ? std::numeric_limits<std::int64_t>::max() : 0;
 }
 
 } // namespace host

@@ -37,8 +37,8 @@ class NoVideo final : public Video {
     void textMode() override {}
 };
 
-// Sound that nobody hears: each write goes to the consumer, if one is set. The device reads
-// at once, so everything written counts as played.
+// Sound that nobody hears, on a device clocked by the virtual clock: each write is played at
+// the moment it is made and goes to the consumer, if one is set. Nothing is ever queued.
 class CapturedAudio final : public Audio {
   public:
     // The output on `clock`, whose time an open records.
@@ -55,8 +55,13 @@ class CapturedAudio final : public Audio {
     bool available() override { return true; }
     bool open(const AudioFormat &format) override;
     void close() override { open_ = false; }
-    void write(const void *data, std::size_t frames) override;
+    // Takes everything while open, nothing otherwise.
+    std::size_t write(const void *data, std::size_t frames) override;
     std::int64_t heard() const override { return played_; }
+    std::int64_t queued() const override { return 0; }
+    // As much as is written: the device plays it at once.
+    std::int64_t room() const override;
+    bool playing() const override { return open_; }
     std::int64_t startLead() const override { return 0; }
 
   private:

@@ -5,21 +5,21 @@
 namespace host {
 namespace {
 
+// The installed host: a headless one until a program installs its own, made on whichever
+// thread asks first.
 std::unique_ptr<Host> &installed() {
-    static std::unique_ptr<Host> h;
+    static std::unique_ptr<Host> h = std::make_unique<HeadlessHost>();
     return h;
 }
 
 } // namespace
 
 void install(std::unique_ptr<Host> h) {
-    installed() = std::move(h);
+    installed() = h ? std::move(h) : std::make_unique<HeadlessHost>();
 }
 
 Host &current() {
-    std::unique_ptr<Host> &h = installed();
-    if (!h) h = std::make_unique<HeadlessHost>();
-    return *h;
+    return *installed();
 }
 
 } // namespace host

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace host {
 
@@ -68,7 +69,9 @@ struct AudioFormat {
     int frameBytes() const { return sampleBytes * channels; }
 };
 
-// The sound output: plays the mixed sound written to it, in order.
+// The sound output: a device that plays the mixed sound written to it, in order, at its own
+// pace, and answers where it stands by its own count. No answer changes it; each may be read
+// from any thread.
 class Audio {
   public:
     virtual ~Audio() = default;
@@ -78,20 +81,25 @@ class Audio {
     virtual bool open(const AudioFormat &format) = 0;
     // Stops the output; what it holds is dropped. Opening again is allowed.
     virtual void close() = 0;
-    // Takes `frames` frames of mixed sound in the open format, to be played after what it
-    // already holds.
-    virtual void write(const void *data, std::size_t frames) = 0;
-    // The frame of the written sound being heard: every frame written before it has left the
-    // speakers. Counts from the first frame written since the open; may be read from any
-    // thread.
+    // Takes up to `frames` frames of mixed sound in the open format, to be played after what
+    // it already holds, as many as its room allows; returns how many it took. Never waits.
+    virtual std::size_t write(const void *data, std::size_t frames) = 0;
+    // The frame being heard now: every frame taken before it has left the speakers. Counts
+    // from the first frame taken since the open.
     virtual std::int64_t heard() const = 0;
-    // Frames of silence to write ahead of the first sound, so that an output that reads
-    // ahead never runs dry between two writes.
+    // Frames taken and not yet heard.
+    virtual std::int64_t queued() const = 0;
+    // Frames it takes now without holding more than its buffer.
+    virtual std::int64_t room() const = 0;
+    // Whether the frame heard moves on now: false before the device has started, while it is
+    // paused, suspended or has run dry, and once it has gone.
+    virtual bool playing() const = 0;
+    // Frames to keep queued ahead of the frame heard, so that the device never runs dry
+    // between two writes; the lead of silence to write ahead of the first sound.
     virtual std::int64_t startLead() const = 0;
-    // Frame `frame` of the written sound is time zero of the pictures it goes with (-1: no
-    // longer): the picture at time t belongs with frame `frame` + t x rate. An output whose
-    // host shows pictures in step with its sound keeps them so; the others need not mind.
-    virtual void setTimeZero(std::int64_t frame) { (void)frame; }
+    // Why it is not available, refused the open or went away, in its own words; empty when
+    // nothing failed.
+    virtual std::string failure() const { return {}; }
 };
 
 // A machine: one of each.
@@ -113,10 +121,10 @@ class Host {
 };
 
 // Installs `h` as the machine for the rest of the program, replacing (and destroying) the
-// one before it; the layer owns it from then on. Done once at start, before SET_VGA_MODEX;
-// tests install a fresh one for each case.
+// one before it; the layer owns it from then on; null installs a fresh headless one. Done once
+// at start, before SET_VGA_MODEX; tests install a fresh one for each case.
 void install(std::unique_ptr<Host> h);
-// The installed host; the headless one when none has been installed.
+// The installed host; a headless one until one has been installed.
 Host &current();
 
 } // namespace host

@@ -1,6 +1,6 @@
 // The module player: its routine has the engine render one timer period of the song a call
 // (carrying the fraction of a frame) and the mixer write it out. The position the program
-// asks for is that of the sound heard now, which the engine knows.
+// asks for is where the song stands, which the engine knows.
 #include <sound/amp.h>
 #include <sound/engine.h>
 #include <sound/kit.h>
@@ -17,12 +17,12 @@ constexpr double kRoutinePeriod = 11931.0 / 1193182.0;
 } // namespace
 
 int ampInit(std::int32_t options) {
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     const int result = k.channels.started && !k.controls.failPlayer ? 0 : -1;
     sound::logCall("ampInit options=%d result=%d", static_cast<int>(options), result);
     if (result == 0) {
         std::lock_guard lock(k.mutex);
-        sound::engine().stop();
+        k.engine().stop();
         k.playerStarted = true;
     }
     return result;
@@ -30,31 +30,32 @@ int ampInit(std::int32_t options) {
 
 void ampClose(void) {
     sound::logCall("ampClose");
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     std::lock_guard lock(k.mutex);
     k.playerStarted = false;
-    sound::engine().stop();
-    k.mixer.songStarts = false;
-    if (k.mixer.started) host::current().audio().setTimeZero(-1);
+    k.engine().stop();
+    if (k.mixer.output) k.mixer.output->songStarts = false;
 }
 
 void ampInterrupt(void) {
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     std::lock_guard lock(k.mutex);
-    if (!k.playerStarted || !k.mixer.voiceStarted) return;
+    if (!k.playerStarted || !k.mixer.output || !k.mixer.output->voiceStarted) return;
+    sound::Output &o = *k.mixer.output;
     // A song's steps have the same lengths wherever it starts (the carry of the steps
     // before it dropped), so that it renders the same positions at the same frames of its
     // own as on the headless clock, where it starts with the routine.
-    if (k.mixer.songStarts) k.mixer.frameCarry = 0;
-    const double exact = k.mixer.frameCarry + kRoutinePeriod * k.mixer.format.rate;
+    if (o.songStarts) o.frameCarry = 0;
+    o.songStarts = false;
+    const double exact = o.frameCarry + kRoutinePeriod * o.format.rate;
     const double frames = std::floor(exact);
-    k.mixer.frameCarry = exact - frames;
+    o.frameCarry = exact - frames;
     sound::mixStep(static_cast<std::size_t>(frames));
 }
 
 int ampPlayModule(MODULE *module, std::int32_t options) {
     sound::logCall("ampPlayModule options=%d", static_cast<int>(options));
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     if (!k.playerStarted || !module) return -1;
     std::vector<std::uint8_t> copy;
     try {
@@ -63,19 +64,20 @@ int ampPlayModule(MODULE *module, std::int32_t options) {
         return -1; // a module our writer cannot encode
     }
     std::lock_guard lock(k.mutex);
-    sound::engine().setGain(sound::gain());
-    const bool playing = sound::engine().play(std::move(copy), (options & 1) != 0, kRoutinePeriod);
-    // The song's first step starts the sound's time zero, to which a window keeps its pictures.
-    k.mixer.songStarts = playing;
+    k.engine().setGain(sound::gain());
+    const bool playing = k.engine().play(std::move(copy), (options & 1) != 0, kRoutinePeriod);
+    if (k.mixer.output) k.mixer.output->songStarts = playing;
     return playing ? 0 : -1;
 }
 
 short ampGetPattern(void) {
-    if (!sound::kit().playerStarted) return -1;
-    return static_cast<short>(sound::engine().heard().pattern);
+    sound::Kit &k = sound::current();
+    if (!k.playerStarted) return -1;
+    return static_cast<short>(k.engine().position().pattern);
 }
 
 short ampGetRow(void) {
-    if (!sound::kit().playerStarted) return -1;
-    return static_cast<short>(sound::engine().heard().row);
+    sound::Kit &k = sound::current();
+    if (!k.playerStarted) return -1;
+    return static_cast<short>(k.engine().position().row);
 }

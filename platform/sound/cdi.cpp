@@ -7,19 +7,19 @@ namespace {
 
 int mcpSetupChannels(std::int32_t count, std::uint16_t *) {
     if (count < 1 || count > 32) return -1;
-    sound::kit().channels.count = static_cast<int>(count);
+    sound::current().channels.count = static_cast<int>(count);
     return 0;
 }
 
 int mcpChannelVolume(std::int32_t volume) {
     if (volume < 0 || volume > 64) return -1;
-    sound::kit().deviceVolume = static_cast<int>(volume);
+    sound::current().deviceVolume = static_cast<int>(volume);
     sound::gainChanged();
     return 0;
 }
 
 CDIDEVICE *served(std::int32_t channel) {
-    const sound::Kit &k = sound::kit();
+    const sound::Kit &k = sound::current();
     if (!k.channels.started || channel < 0 || channel > 31) return nullptr;
     return k.channels.device[static_cast<std::size_t>(channel)];
 }
@@ -30,7 +30,7 @@ CDIDEVICE CDI_MCP = {"CDI_MCP", mcpSetupChannels, mcpChannelVolume};
 
 int cdiInit(void) {
     sound::logCall("cdiInit");
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     k.channels.started = true;
     k.channels.device.fill(nullptr);
     return 0;
@@ -38,7 +38,7 @@ int cdiInit(void) {
 
 int cdiRegister(CDIDEVICE *device, std::int32_t first, std::int32_t last) {
     sound::logCall("cdiRegister first=%d last=%d", static_cast<int>(first), static_cast<int>(last));
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     if (!k.channels.started || !device || first < 0 || last > 31 || first > last) return -1;
     for (std::int32_t c = first; c <= last; ++c)
         k.channels.device[static_cast<std::size_t>(c)] = device;

@@ -93,7 +93,7 @@ bool parseUltrasnd(const char *v, SOUNDCARD *card) {
 // A simulated card: found by `detection` when it is the one that finds the simulated type;
 // a type that no detection finds is found by the first one asked.
 bool simulated(int (*detection)(SOUNDCARD *), SOUNDCARD *card) {
-    const sound::Controls &c = sound::kit().controls;
+    const sound::Controls &c = sound::current().controls;
     if (!c.simulatedType) return false;
     const int t = *c.simulatedType;
     const sound::CardKind *kind = sound::cardKind(t);
@@ -107,12 +107,12 @@ bool simulated(int (*detection)(SOUNDCARD *), SOUNDCARD *card) {
 int result(const char *name, bool found, SOUNDCARD *card) {
     sound::logCall("%s result=%d", name, found ? 0 : -1);
     // The Gravis Ultrasound has no device interface: the kit feeds it by itself.
-    if (found && card->ID == ID_GUS) sound::kit().detection.ownCard = *card;
+    if (found && card->ID == ID_GUS) sound::current().detection.ownCard = *card;
     return found ? 0 : -1;
 }
 
 bool simulating() {
-    return sound::kit().controls.simulating;
+    return sound::current().controls.simulating;
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // The song engine behind the module player: it plays the player's copy of a module
-// (players_copy.h) a step of the player's routine at a time and knows where the song heard
-// now is. Each build has one: libopenmpt in this process (engine_openmpt.cpp), or the
-// browser's audio worklet (engine_worklet.cpp). Not for the program: it sees only amp.h.
+// (players_copy.h) a step of the player's routine at a time and knows where the song is.
+// Each build has one: libopenmpt in this process (engine_openmpt.cpp), or the browser's audio
+// worklet (engine_worklet.cpp). Owned by its user (the kit, or a tool); not for the program,
+// which sees only amp.h.
 #pragma once
 
 #include <host/host.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace sound {
@@ -25,7 +27,7 @@ class Engine {
     // the last when `loop`; each step of the routine is `stepSeconds` of song. False when
     // the module cannot be played (an engine that learns so only later stays at the start).
     virtual bool play(std::vector<std::uint8_t> module, bool loop, double stepSeconds) = 0;
-    // Stops the song: silence from the next step on, and the start of the song heard.
+    // Stops the song: silence from the next step on, and the song back at its start.
     virtual void stop() = 0;
     // Scales the steps rendered from now on by gain / 4096.
     virtual void setGain(int gain) = 0;
@@ -33,17 +35,17 @@ class Engine {
     // out by itself, which leaves the routine nothing to render or write.
     virtual bool mixesHere() const = 0;
     // One step of the routine: the next `frames` frames of song into `out` in `format`'s
-    // rate and channels, signed 16-bit, at the gain, silence where no song plays; the step
-    // ends at frame `endFrame` of the output. Returns the frames of song among them (fewer
-    // once a song that does not loop has ended).
+    // rate and channels, signed 16-bit, at the gain, silence where no song plays. Returns
+    // the frames of song among them (fewer once a song that does not loop has ended).
     virtual std::size_t render(const host::AudioFormat &format, std::int16_t *out,
-                               std::size_t frames, std::int64_t endFrame) = 0;
-    // Where the song was at the end of the step heard now; pattern 0, row 0 before the first.
-    // May be called from any thread.
-    virtual Position heard() const = 0;
+                               std::size_t frames) = 0;
+    // Where the song is: where the last step rendered left it, for an engine that renders
+    // here; where the step being heard left it, for one whose sound goes out by itself.
+    // Pattern 0, row 0 before the first step. May be called from any thread.
+    virtual Position position() const = 0;
 };
 
-// This build's engine.
-Engine &engine();
+// A new engine of this build's kind.
+std::unique_ptr<Engine> makeEngine();
 
 } // namespace sound

@@ -20,12 +20,12 @@ class WorkletEngine final : public Engine {
     void stop() override { host::web::worklet::send("stop", nullptr, 0); }
     void setGain(int gain) override { host::web::worklet::send("gain", nullptr, 0, gain); }
     bool mixesHere() const override { return false; }
-    std::size_t render(const host::AudioFormat &, std::int16_t *, std::size_t,
-                       std::int64_t) override {
+    std::size_t render(const host::AudioFormat &, std::int16_t *, std::size_t) override {
         return 0;
     }
-    // The worklet's answer packs the pattern times 256 plus the row.
-    Position heard() const override {
+    // Where the step heard now left the song: the worklet's answer packs the pattern times
+    // 256 plus the row.
+    Position position() const override {
         const int p = static_cast<int>(host::web::worklet::ask("heard"));
         return {p >> 8 & 0xFF, p & 0xFF};
     }
@@ -33,9 +33,8 @@ class WorkletEngine final : public Engine {
 
 } // namespace
 
-Engine &engine() {
-    static WorkletEngine e;
-    return e;
+std::unique_ptr<Engine> makeEngine() {
+    return std::make_unique<WorkletEngine>();
 }
 
 } // namespace sound

@@ -5,9 +5,9 @@
 
 int gusStartVoice(void) {
     sound::logCall("gusStartVoice");
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     std::lock_guard lock(k.mutex);
-    if (!k.mixer.started) return -1;
+    if (!k.mixer.output) return -1;
     sound::startOutput();
     return 0;
 }

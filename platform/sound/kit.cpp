@@ -6,14 +6,31 @@
 #include <cstdarg>
 
 namespace sound {
+namespace {
 
-Kit &kit() {
-    static Kit k;
+std::unique_ptr<Kit> &installed() {
+    static std::unique_ptr<Kit> k = std::make_unique<Kit>();
     return k;
 }
 
+} // namespace
+
+Kit::Kit() : Kit(makeEngine()) {}
+
+Kit::Kit(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {
+    engine_->setGain(masterVolume.load() * deviceVolume.load());
+}
+
+void install(std::unique_ptr<Kit> kit) {
+    installed() = kit ? std::move(kit) : std::make_unique<Kit>();
+}
+
+Kit &current() {
+    return *installed();
+}
+
 void logCall(const char *format, ...) {
-    std::FILE *log = kit().controls.log;
+    std::FILE *log = current().controls.log;
     if (!log) return;
     std::va_list args;
     va_start(args, format);
@@ -23,35 +40,24 @@ void logCall(const char *format, ...) {
 }
 
 void simulateCard(std::optional<int> type) {
-    kit().controls.simulating = true;
-    kit().controls.simulatedType = type;
+    current().controls.simulating = true;
+    current().controls.simulatedType = type;
 }
 
 void failMixerStart(bool fail) {
-    kit().controls.failMixer = fail;
+    current().controls.failMixer = fail;
 }
 
 void failPlayerStart(bool fail) {
-    kit().controls.failPlayer = fail;
+    current().controls.failPlayer = fail;
 }
 
 void setCallLog(std::FILE *log) {
-    kit().controls.log = log;
+    current().controls.log = log;
 }
 
 void reset() {
-    Kit &k = kit();
-    std::lock_guard lock(k.mutex);
-    k.timer = {};
-    k.detection = {};
-    k.mixer = {};
-    k.channels = {};
-    k.controls = {};
-    k.masterVolume = 64;
-    k.deviceVolume = 64;
-    k.playerStarted = false;
-    engine().stop();
-    engine().setGain(gain());
+    install(nullptr);
 }
 
 } // namespace sound

@@ -1,12 +1,13 @@
 // The sound kit's own state, shared by its parts: one record for each part (the timer, the
-// detection, the mixer, the channels, the tools' controls) with its values at program start,
-// so that resetting the kit is assigning fresh ones; what threads share (the lock, the
-// volumes, whether the player runs) stays outside them. The song engine keeps its own
-// (engine.h). Not for the program: it sees the kit only through its operations.
+// detection, the mixer and its output, the channels, the tools' controls) with its values at
+// program start, and the song engine, all in one object that a program installs or gets on
+// first use; what threads share (the lock, the volumes, whether the player runs) stays
+// outside the records. Not for the program: it sees the kit only through its operations.
 #pragma once
 
 #include <sound/cdi.h>
 #include <sound/detect.h>
+#include <sound/engine.h>
 #include <sound/mcp.h>
 
 #include <host/host.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -32,18 +34,24 @@ struct Detection {
     std::optional<SOUNDCARD> ownCard; // a card the kit feeds by itself (the Gravis Ultrasound)
 };
 
+// The mixer's output while it is started: made fresh by each start of the mixer.
+struct Output {
+    host::AudioFormat format;
+    bool voiceStarted = false;
+    double frameCarry = 0;      // the fraction of a frame that the next routine call owes
+    std::int64_t framesOut = 0; // frames mixed since the start, the lead included
+    std::int64_t dropped = 0;   // of them, frames the host's output had no room for
+    bool songStarts = false;    // the next step is the first of a song
+    std::vector<std::int16_t> mix;
+    std::vector<std::uint8_t> out;
+};
+
 // The mixer.
 struct Mixer {
     const SOUNDDEVICE *device = nullptr; // the card's interface, once it has started
     SOUNDDEVICE deviceOps{};
-    SOUNDCARD card{}; // the card the mixer was bound to
-    bool started = false, voiceStarted = false;
-    host::AudioFormat format;
-    double frameCarry = 0;      // the fraction of a frame that the next routine call owes
-    std::int64_t framesOut = 0; // frames written to the host's output since the start
-    bool songStarts = false;    // the next step is the first of a song: its time zero
-    std::vector<std::int16_t> mix;
-    std::vector<std::uint8_t> out;
+    SOUNDCARD card{};             // the card the mixer was bound to
+    std::optional<Output> output; // while the mixer is started
 };
 
 // The channel interface.
@@ -61,7 +69,15 @@ struct Controls {
     std::FILE *log = nullptr;
 };
 
-struct Kit {
+class Kit {
+  public:
+    // A kit with this build's song engine.
+    Kit();
+    // A kit with `engine`.
+    explicit Kit(std::unique_ptr<Engine> engine);
+    // The song engine.
+    Engine &engine() { return *engine_; }
+
     std::mutex mutex; // the mixer and the engine: taken by the routine and by the calls on them
     std::atomic<int> masterVolume{64};
     std::atomic<int> deviceVolume{64};
@@ -72,9 +88,16 @@ struct Kit {
     Mixer mixer;
     Channels channels;
     Controls controls;
+
+  private:
+    std::unique_ptr<Engine> engine_;
 };
 
-Kit &kit();
+// Installs `kit` as the program's sound kit, replacing (and destroying) the one before it;
+// null installs a fresh one. The host's timers of a started kit must be gone already.
+void install(std::unique_ptr<Kit> kit);
+// The installed kit; a fresh one, made on whichever thread asks first, until one is installed.
+Kit &current();
 // Writes one line to the call log, if there is one: printf-style.
 void logCall(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -83,8 +106,9 @@ void startOutput();
 // The mixer's part of the player's routine: one step of `frames` frames of the song from the
 // engine, out to the host in the card's format. With the kit's mutex held.
 void mixStep(std::size_t frames);
-// The frame of the output heard now; every frame written while the output does not play.
-std::int64_t heardFrame();
+// Waits on the host's clock until the output has played what it holds (or has stopped
+// playing it). Without the kit's mutex.
+void playOut();
 // The master volume times the channel device's volume, out of 4096.
 int gain();
 // Hands the gain to the engine, for the sound it renders next.

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace {
 
 // Every device interface drives the host's output; each starts only the kind of card it is
 // made for, and none when the card is made to fail.
 template <int First, int Last> int startCard(SOUNDCARD *card) {
-    if (sound::kit().controls.failMixer || !card || card->ID < First || card->ID > Last) return -1;
+    if (sound::current().controls.failMixer || !card || card->ID < First || card->ID > Last)
+        return -1;
     return 0;
 }
 
@@ -57,7 +57,7 @@ int SDI_ARIA(SOUNDDEVICE *device) {
 }
 
 int mcpInitSoundDevice(SDI_INIT sdi, SOUNDCARD *card) {
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     SOUNDDEVICE ops{};
     if (sdi) sdi(&ops);
     sound::logCall("mcpInitSoundDevice sdi=%s", ops.name ? ops.name : "none");
@@ -70,7 +70,7 @@ int mcpInitSoundDevice(SDI_INIT sdi, SOUNDCARD *card) {
 }
 
 int mcpInit(MCPSTRUCT *init) {
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     int result = -1;
     // The card bound through its device interface, or one the kit feeds by itself.
     const bool ownCard = k.detection.ownCard && !k.controls.failMixer;
@@ -81,13 +81,10 @@ int mcpInit(MCPSTRUCT *init) {
                                   c.sampleSize == 2 ? 2 : 1, c.stereo ? 2 : 1};
         std::lock_guard lock(k.mutex);
         if (host::current().audio().open(f)) {
-            k.mixer.format = f;
-            k.mixer.started = true;
-            k.mixer.voiceStarted = false;
-            k.mixer.frameCarry = 0;
-            k.mixer.framesOut = 0;
+            k.mixer.output.emplace();
+            k.mixer.output->format = f;
             k.masterVolume = 64;
-            sound::engine().setGain(sound::gain());
+            k.engine().setGain(sound::gain());
             result = 0;
         }
     }
@@ -99,19 +96,22 @@ int mcpInit(MCPSTRUCT *init) {
 
 void mcpClose(void) {
     sound::logCall("mcpClose");
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
+    // The sound written is heard to its end first; the routine runs on meanwhile, and the
+    // player has stopped, so it writes nothing more.
+    sound::playOut();
     std::lock_guard lock(k.mutex);
-    if (k.mixer.started) host::current().audio().close();
+    if (k.mixer.output) host::current().audio().close();
     if (k.mixer.device) k.mixer.device->close();
-    k.mixer.started = k.mixer.voiceStarted = false;
+    k.mixer.output.reset();
     k.mixer.device = nullptr;
 }
 
 int mcpStartVoice(void) {
     sound::logCall("mcpStartVoice");
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     std::lock_guard lock(k.mutex);
-    if (!k.mixer.started) return -1;
+    if (!k.mixer.output) return -1;
     sound::startOutput();
     return 0;
 }
@@ -119,7 +119,7 @@ int mcpStartVoice(void) {
 int mcpSetMasterVolume(std::int32_t volume) {
     sound::logCall("mcpSetMasterVolume volume=%d", static_cast<int>(volume));
     if (static_cast<std::uint32_t>(volume) > 64) return -1;
-    sound::kit().masterVolume = static_cast<int>(volume);
+    sound::current().masterVolume = static_cast<int>(volume);
     sound::gainChanged();
     return 0;
 }
@@ -127,61 +127,70 @@ int mcpSetMasterVolume(std::int32_t volume) {
 namespace sound {
 namespace {
 
-// Writes `frames` frames of `mix` out to the host in the card's format.
-void writeOut(std::size_t frames) {
-    Mixer &m = kit().mixer;
-    const std::size_t samples = frames * static_cast<std::size_t>(m.format.channels);
-    m.out.resize(samples * static_cast<std::size_t>(m.format.sampleBytes));
+// Writes `frames` frames of the mix out to the host in the card's format: as many as the
+// output has room for, the rest dropped and counted.
+void writeOut(Output &o, std::size_t frames) {
+    const std::size_t samples = frames * static_cast<std::size_t>(o.format.channels);
+    o.out.resize(samples * static_cast<std::size_t>(o.format.sampleBytes));
     for (std::size_t i = 0; i < samples; ++i) {
-        const int s = m.mix[i];
-        if (m.format.sampleBytes == 1) {
-            m.out[i] = static_cast<std::uint8_t>((s >> 8) + 128);
+        const int s = o.mix[i];
+        if (o.format.sampleBytes == 1) {
+            o.out[i] = static_cast<std::uint8_t>((s >> 8) + 128);
         } else {
-            m.out[2 * i] = static_cast<std::uint8_t>(s & 0xFF);
-            m.out[2 * i + 1] = static_cast<std::uint8_t>((s >> 8) & 0xFF);
+            o.out[2 * i] = static_cast<std::uint8_t>(s & 0xFF);
+            o.out[2 * i + 1] = static_cast<std::uint8_t>((s >> 8) & 0xFF);
         }
     }
-    host::current().audio().write(m.out.data(), frames);
-    m.framesOut += static_cast<std::int64_t>(frames);
+    const std::size_t taken = host::current().audio().write(o.out.data(), frames);
+    o.framesOut += static_cast<std::int64_t>(frames);
+    o.dropped += static_cast<std::int64_t>(frames - std::min(taken, frames));
 }
 
 } // namespace
 
 void startOutput() {
-    Mixer &m = kit().mixer;
-    if (m.voiceStarted) return;
-    m.voiceStarted = true;
+    Output &o = *current().mixer.output;
+    if (o.voiceStarted) return;
+    o.voiceStarted = true;
     // A device that reads ahead is given a lead of silence, so that it never runs dry
     // between two calls of the player's routine.
     const std::int64_t lead = host::current().audio().startLead();
     if (lead <= 0) return;
-    m.mix.assign(static_cast<std::size_t>(lead) * static_cast<std::size_t>(m.format.channels), 0);
-    writeOut(static_cast<std::size_t>(lead));
+    o.mix.assign(static_cast<std::size_t>(lead) * static_cast<std::size_t>(o.format.channels), 0);
+    writeOut(o, static_cast<std::size_t>(lead));
 }
 
 void mixStep(std::size_t frames) {
-    Mixer &m = kit().mixer;
-    if (!m.voiceStarted || !engine().mixesHere()) return;
-    m.mix.resize(frames * static_cast<std::size_t>(m.format.channels));
-    if (m.songStarts) host::current().audio().setTimeZero(m.framesOut);
-    m.songStarts = false;
-    engine().render(m.format, m.mix.data(), frames,
-                    m.framesOut + static_cast<std::int64_t>(frames));
-    if (frames > 0) writeOut(frames);
+    Kit &k = current();
+    Output &o = *k.mixer.output;
+    if (!k.engine().mixesHere()) return;
+    o.mix.resize(frames * static_cast<std::size_t>(o.format.channels));
+    k.engine().render(o.format, o.mix.data(), frames);
+    if (frames > 0) writeOut(o, frames);
 }
 
-std::int64_t heardFrame() {
-    if (!kit().mixer.voiceStarted) return std::numeric_limits<std::int64_t>::max();
-    return host::current().audio().heard();
+void playOut() {
+    host::Host &h = host::current();
+    int rate = 0;
+    {
+        std::lock_guard lock(current().mutex);
+        if (current().mixer.output) rate = current().mixer.output->format.rate;
+    }
+    if (rate <= 0) return;
+    host::Audio &a = h.audio();
+    host::Clock &c = h.clock();
+    // At most what it holds now, and a moment more for a device that is slow to say so.
+    const double until = c.now() + static_cast<double>(a.queued()) / rate + 0.25;
+    while (a.queued() > 0 && c.now() < until) c.sleepUntil(std::min(until, c.now() + 0.005));
 }
 
 int gain() {
     // Master volume and the channel device's volume, both out of 64.
-    return kit().masterVolume.load() * kit().deviceVolume.load();
+    return current().masterVolume.load() * current().deviceVolume.load();
 }
 
 void gainChanged() {
-    engine().setGain(gain());
+    current().engine().setGain(gain());
 }
 
 } // namespace sound

@@ -10,20 +10,20 @@ constexpr double kTimerRate = 1193182.0; // counts a second of the PC's timer ch
 
 int tsInit(void) {
     sound::logCall("tsInit");
-    sound::kit().timer.started = true;
+    sound::current().timer.started = true;
     return 0;
 }
 
 void tsClose(void) {
     sound::logCall("tsClose");
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     for (int id : k.timer.timers) host::current().clock().removeTimer(id);
     k.timer = {};
 }
 
 int tsAddRoutine(void (*routine)(void), std::int32_t period) {
     sound::logCall("tsAddRoutine period=%d", static_cast<int>(period));
-    sound::Kit &k = sound::kit();
+    sound::Kit &k = sound::current();
     if (!k.timer.started || !routine || period < 1) return -1;
     k.timer.timers.push_back(host::current().clock().addTimer(period / kTimerRate, routine));
     return 0;

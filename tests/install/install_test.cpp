@@ -395,10 +395,12 @@ TEST_F(InstalledToolkit, CMakePackageRefusesTheWindowWithoutSdl2) {
     for (std::size_t at; (at = said.find("\n ")) != std::string::npos;) said.erase(at, 1);
     for (std::size_t at; (at = said.find("  ")) != std::string::npos;) said.erase(at, 1);
     std::replace(said.begin(), said.end(), '\n', ' ');
-    EXPECT_NE(said.find("RuxIntro's component window (RuxIntro::window, the SDL2 window host) "
-                        "needs SDL2 (its CMake package) and libpulse (pkg-config). Not found: "
-                        "SDL2."),
-              std::string::npos)
+    EXPECT_NE(
+        said.find("RuxIntro's component window (RuxIntro::window, the SDL2 window host) "
+                  "needs SDL2 (its CMake package), libpulse and libpipewire-0.3 (pkg-config). "
+                  "Not found: "
+                  "SDL2."),
+        std::string::npos)
         << report(r);
 }
 

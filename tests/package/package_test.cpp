@@ -147,7 +147,8 @@ TEST_F(DebianPackages, ControlFieldsNameTheMaintainerTheSectionsAndTheDependenci
     EXPECT_EQ(Field(1, "Package"), kDev);
     EXPECT_EQ(Field(1, "Section"), "libdevel");
     EXPECT_EQ(Field(1, "Depends"), "ruxintro (= " + kVersion +
-                                       "), libopenmpt-dev, libpng-dev, zlib1g-dev, libpulse-dev");
+                                       "), libopenmpt-dev, libpng-dev, zlib1g-dev, libpulse-dev, "
+                                       "libpipewire-0.3-dev");
     EXPECT_EQ(Field(1, "Recommends"), "libsdl2-dev");
 }
 

@@ -117,14 +117,15 @@ TEST(HeadlessAudio, HandsEveryWriteToItsConsumerAndCountsItPlayed) {
                    static_cast<const std::uint8_t *>(d) + n);
     });
     const std::uint8_t sound[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    a.write(sound, 2); // not open: dropped
+    EXPECT_EQ(a.write(sound, 2), 0u); // not open: dropped
     EXPECT_FALSE(a.open({13000, 3, 2}));
     clock.sleepUntil(0.25);
     ASSERT_TRUE(a.open({13000, 2, 2}));
     EXPECT_EQ(a.openedAt(), 0.25);
-    a.write(sound, 2);
+    EXPECT_EQ(a.write(sound, 2), 2u);
     EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(a.heard(), 2);
+    EXPECT_EQ(a.queued(), 0);
     EXPECT_EQ(a.startLead(), 0);
 }
 
@@ -157,21 +158,26 @@ TEST(WallClock, TimersTickOnTheirOwnThreadUntilRemoved) {
     EXPECT_EQ(ticks, after); // none once removed
 }
 
-TEST(SdlAudio, TheDummyDeviceReadsOnAndHoldsTheHeardFrameOneBufferBack) {
+TEST(SdlAudio, TheDummyDriverPlaysAsADeviceOnTheWallClock) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     host::sdl::Audio a;
     ASSERT_TRUE(a.available());
     ASSERT_TRUE(a.open({13000, 1, 1}));
-    const std::int64_t buffer = a.startLead() / 2;
-    EXPECT_GT(buffer, 0);
-    EXPECT_EQ(a.heard(), -buffer);
-    std::vector<std::uint8_t> sound(1300, 0x90);
-    a.write(sound.data(), sound.size());
-    // The device reads in its own time; give it up to two seconds.
-    for (int i = 0; i < 200 && a.heard() < 1300 - buffer; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(a.heard(), 1300 - buffer);
+    EXPECT_EQ(a.startLead(), 520); // 40 ms
+    std::vector<std::uint8_t> sound(13000, 0x90);
+    // It holds the lead and 100 ms more; what does not fit is not taken.
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(a.write(sound.data(), sound.size()), 1820u);
+    EXPECT_TRUE(a.playing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The frame heard moves with the wall clock: 13 frames a millisecond.
+    EXPECT_GE(a.heard(), 650);
+    EXPECT_LE(a.heard(), static_cast<std::int64_t>(seconds * 13000) + 1);
+    EXPECT_EQ(a.queued(), 1820 - a.heard());
     a.close();
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 # The layering rules of the build, checked on the sources and on the link edges that
 # CMake recorded (EDGES: one line "target: dependency dependency ..." per target).
 #   intro/ -> NEWTOOLS/MODEX/ and music/ -> platform/ (modex, dos, sound) -> platform/host/
-#   -> one host backend. Only the SDL host links SDL2 and libpulse (its sound output, the
-#   only code that includes libpulse, is host/pulse/); only the sound layer libopenmpt; only
+#   -> one host backend. Only the SDL host links SDL2, libpulse and PipeWire (its sound
+#   outputs, the only code that includes libpulse, host/pulse/, and PipeWire,
+#   host/pipewire/); only the sound layer libopenmpt; only
 #   the web host includes emscripten's headers. The browser's song engine alone reaches into
 #   the web host, through its worklet bridge. The host knows frames, samples and time: no
 #   word of songs or their patterns in platform/host/.
@@ -25,7 +26,8 @@ string(REPLACE ";" "|" bare_regex "${bare_regex}")
 set(allowed_platform_modex "^(modex/|host/host\\.h)")
 set(allowed_platform_dos "^(dos/|host/host\\.h)")
 set(allowed_platform_sound "^(sound/|host/host\\.h)")
-set(allowed_platform_host "^host/(host|headless|wall_clock|keymap|timer_queue)\\.h")
+set(allowed_platform_host
+  "^host/(host|headless|wall_clock|keymap|timer_queue|paced_clock|presenter|clocked_audio)\\.h")
 set(allowed_platform_host_sdl "^host/")
 set(allowed_platform_host_web "^host/")
 set(allowed_toolkit "^(modex/modex\\.h|dos/dos\\.h)")
@@ -52,6 +54,9 @@ foreach(f ${sources})
     if(inc MATCHES "^pulse/" AND NOT rel MATCHES "^platform/host/pulse/")
       list(APPEND bad "${rel}: <${inc}> belongs to the PulseAudio output")
     endif()
+    if(inc MATCHES "^(pipewire|spa)/" AND NOT rel MATCHES "^platform/host/pipewire/")
+      list(APPEND bad "${rel}: <${inc}> belongs to the PipeWire output")
+    endif()
     if(NOT inc MATCHES "^(host|modex|dos|sound)/")
       continue()
     endif()
@@ -62,6 +67,8 @@ foreach(f ${sources})
       set(rule ${allowed_platform_host_web})
     elseif(rel MATCHES "^platform/host/pulse/")
       set(rule "^host/(host|pulse/pulse_audio)\\.h")
+    elseif(rel MATCHES "^platform/host/pipewire/")
+      set(rule "^host/(host|pipewire/pipewire_audio)\\.h")
     elseif(rel STREQUAL "platform/sound/engine_worklet.cpp")
       set(rule "^(sound/|host/host\\.h|host/web/worklet\\.h)")
     elseif(rel MATCHES "^platform/(host|modex|dos|sound)/")
@@ -105,7 +112,7 @@ endforeach()
 
 # Link edges of our libraries: each may link only what its layer stands on.
 set(allowed_rux_host "^Threads::Threads$")
-set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2|PkgConfig::PULSE)$")
+set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2|PkgConfig::PULSE|PkgConfig::PIPEWIRE)$")
 set(allowed_rux_host_web_keys "^rux_host$")
 set(allowed_rux_host_web "^(rux_host|rux_host_web_keys)$")
 set(allowed_rux_modex "^rux_host$")
@@ -130,7 +137,7 @@ foreach(line ${edges})
       if(NOT dep MATCHES "${allowed_${target}}")
         list(APPEND bad "${target} links ${dep}")
       endif()
-    elseif(dep MATCHES "^(SDL2::SDL2|PkgConfig::OPENMPT|PkgConfig::PULSE)$" AND target MATCHES "^rux_|^newtools")
+    elseif(dep MATCHES "^(SDL2::SDL2|PkgConfig::OPENMPT|PkgConfig::PULSE|PkgConfig::PIPEWIRE)$" AND target MATCHES "^rux_|^newtools")
       list(APPEND bad "${target} links ${dep}, which belongs to a platform backend")
     endif()
   endforeach()

@@ -1,131 +1,209 @@
-// The window's presenter on the virtual clock: without a time zero every picture goes up as
-// it comes; with one, each picture is drawn from the sound one retrace before its point on
-// the sound's grid of retraces and goes up when that point is heard.
+// The clock paced by the sound device and the presenter, on a virtual wall clock with a
+// device clocked by it: without a device the time follows the wall; with one it runs a lead
+// ahead of what is heard and no further, whatever the device's own rate, and each picture goes
+// up whole at the moment the sound of its retrace is heard; a device that stops holds the time
+// back only for a moment, and once it plays again the pictures are back on its sound.
+#include <host/clocked_audio.h>
 #include <host/headless.h>
-#include <host/sdl/presenter.h>
+#include <host/paced_clock.h>
+#include <host/presenter.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr double kT = 0.01; // a retrace every 10 ms, to keep the figures plain
 constexpr int kRate = 10000;
+constexpr std::size_t kStep = kRate / 100; // the writer's step: 10 ms
 
 // A screen that notes when each picture went up and which retrace handed it over.
 class NotingScreen final : public host::Video {
   public:
-    explicit NotingScreen(const host::Clock &clock) : clock_(clock) {}
+    explicit NotingScreen(const host::Clock &wall) : wall_(wall) {}
     struct Shown {
-        double at;
+        double wall;
         std::int64_t retrace;
         std::uint8_t pixel;
+        std::int64_t heard; // the device's frame heard as it went up
     };
     std::vector<Shown> shown;
+    const host::Audio *device = nullptr;
     void show(const host::Frame &f, std::int64_t retrace, double) override {
-        shown.push_back({clock_.now(), retrace, f.pixels[0]});
+        shown.push_back({wall_.now(), retrace, f.pixels[0], device ? device->heard() : -1});
     }
     void textMode() override {}
 
   private:
-    const host::Clock &clock_;
+    const host::Clock &wall_;
 };
 
-class PresenterTest : public testing::Test {
+class Paced : public testing::Test {
   protected:
-    // The program's retrace wait: sleeps (presenting what falls due) until retrace k, whose
-    // picture it then hands over.
-    void retrace(std::int64_t k) {
-        presenter.presentBefore(static_cast<double>(k) * kT, clock);
-        clock.sleepUntil(static_cast<double>(k) * kT);
-        pixel = static_cast<std::uint8_t>(k);
-        presenter.show({&pixel, 1, 1, dac}, k, static_cast<double>(k) * kT);
+    // A device with `lead` seconds of lead, 100 ms of room beyond it, at `speed`.
+    void makeDevice(double lead, double speed = 1.0) {
+        device = std::make_unique<host::ClockedAudio>(wall, lead, lead + 0.1, speed);
+        screen.device = device.get();
+        clock = std::make_unique<host::PacedClock>(*device, wall);
+        presenter = std::make_unique<host::Presenter>(screen, *clock);
     }
-    host::VirtualClock clock;
-    NotingScreen screen{clock};
-    host::sdl::Presenter presenter{screen, clock};
+    // Opens the output and writes its lead of silence, then a step every 10 ms of the paced
+    // clock, as the sound kit's routine does.
+    void startSound() {
+        host::Audio &out = clock->audio();
+        ASSERT_TRUE(out.open({kRate, 1, 1}));
+        std::vector<std::uint8_t> lead(static_cast<std::size_t>(out.startLead()), 0x80);
+        ASSERT_EQ(out.write(lead.data(), lead.size()), lead.size());
+        step.assign(kStep, 0x80);
+        clock->addTimer(0.01, [this] {
+            given += kStep;
+            taken += clock->audio().write(step.data(), kStep);
+        });
+    }
+    // The program's retrace wait: sleeps until retrace k, whose picture it then hands over.
+    void retrace(std::int64_t k) {
+        clock->sleepUntil(static_cast<double>(k) * kT);
+        soundOf[k] = clock->soundFrameOf(clock->now()).value_or(-1);
+        pixel = static_cast<std::uint8_t>(k);
+        presenter->show({&pixel, 1, 1, dac}, k, clock->now());
+    }
+    // Runs retraces first..last, checking the device's queue at each against the lead.
+    void retraces(std::int64_t first, std::int64_t last) {
+        const std::int64_t lead = device->startLead();
+        for (std::int64_t k = first; k <= last; ++k) {
+            retrace(k);
+            ASSERT_LE(device->queued(), lead) << "retrace " << k;
+            ASSERT_GE(device->queued(), lead - static_cast<std::int64_t>(kStep) - 1)
+                << "retrace " << k;
+        }
+    }
+
+    host::VirtualClock wall;
+    NotingScreen screen{wall};
+    std::unique_ptr<host::ClockedAudio> device;
+    std::unique_ptr<host::PacedClock> clock;
+    std::unique_ptr<host::Presenter> presenter;
+    std::vector<std::uint8_t> step;
+    std::size_t given = 0, taken = 0;
+    std::map<std::int64_t, std::int64_t> soundOf; // the frame of each retrace's sound
     std::uint8_t pixel = 0;
     std::uint8_t dac[768] = {};
 };
 
-TEST_F(PresenterTest, WithoutATimeZeroEachPictureGoesUpAsItComes) {
-    for (std::int64_t k = 1; k <= 3; ++k) {
-        EXPECT_EQ(presenter.drawnFrom(1234, true, kRate), 1234);
-        retrace(k);
+TEST_F(Paced, WithoutSoundTheTimeFollowsTheWallAndEachPictureGoesUpAsItComes) {
+    makeDevice(0.06);
+    std::vector<double> ticks;
+    clock->addTimer(0.25, [&] { ticks.push_back(wall.now()); });
+    for (std::int64_t k = 1; k <= 100; ++k) retrace(k);
+    EXPECT_DOUBLE_EQ(wall.now(), 1.0);
+    EXPECT_EQ(ticks, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+    ASSERT_EQ(screen.shown.size(), 100u);
+    for (std::size_t i = 0; i < 100; ++i) EXPECT_DOUBLE_EQ(screen.shown[i].wall, (i + 1) * kT);
+}
+
+// Each picture of retrace k goes up when frame lead + k x kT x kRate of the sound is heard:
+// on a device of speed s started at wall time 0, at that frame / (kRate x s).
+void expectEachPictureOnItsSound(const std::vector<NotingScreen::Shown> &shown, std::int64_t first,
+                                 std::int64_t last, double lead, double speed) {
+    ASSERT_GE(shown.size(), static_cast<std::size_t>(last - first + 1));
+    std::size_t i = 0;
+    while (i < shown.size() && shown[i].retrace < first) ++i;
+    for (std::int64_t k = first; k <= last; ++k, ++i) {
+        ASSERT_LT(i, shown.size());
+        ASSERT_EQ(shown[i].retrace, k) << "a picture unshown or out of order";
+        EXPECT_EQ(shown[i].pixel, static_cast<std::uint8_t>(k));
+        const double frame = lead * kRate + static_cast<double>(k) * kT * kRate;
+        EXPECT_NEAR(shown[i].wall, frame / (kRate * speed), 1.5 / kRate) << "retrace " << k;
     }
-    ASSERT_EQ(screen.shown.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(screen.shown[i].at, (i + 1) * kT);
 }
 
-TEST_F(PresenterTest, APictureIsDrawnOneRetraceBeforeItsGridPointAndGoesUpWhenThatIsHeard) {
-    for (std::int64_t k = 1; k <= 3; ++k) retrace(k); // the period is known from here on
-    const std::int64_t zero = 500;
-    presenter.setTimeZero(zero);
-    // Now (30 ms) the sound is 37 ms past its time zero; at the next retrace (40 ms) it will
-    // be 47 ms past it: the next grid point heard is 50 ms, 3 ms after that retrace.
-    const std::int64_t heard = zero + 370;
-    const std::int64_t from = presenter.drawnFrom(heard, true, kRate);
-    EXPECT_EQ(from, zero + 400); // the grid point one retrace before, 40 ms
-    EXPECT_EQ(presenter.drawnFrom(heard + 5, true, kRate), from); // the same picture
-    retrace(4);
-    ASSERT_EQ(screen.shown.size(), 3u); // kept until its moment
-    retrace(5);                         // drawn without asking the sound: it goes up at its retrace
-    ASSERT_EQ(screen.shown.size(), 5u);
-    EXPECT_NEAR(screen.shown[3].at, 0.043, 1e-9);
-    EXPECT_EQ(screen.shown[3].retrace, 4);
-    EXPECT_EQ(screen.shown[3].pixel, 4);
+// A device that holds `lead` seconds, playing at `speed` times its rate by the wall clock.
+struct DeviceCase {
+    double lead, speed;
+};
+
+class PacedDevice : public Paced, public testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(PacedDevice, TheTimeRunsALeadAheadOfTheSoundAndEachPictureGoesUpWhenItsSoundIsHeard) {
+    const auto [lead, speed] = GetParam();
+    makeDevice(lead, speed);
+    startSound();
+    retraces(1, 6000); // a minute
+    // What is heard now is the sound of the time a lead ago.
+    const double heardTime = static_cast<double>(device->heard()) / kRate - lead;
+    EXPECT_NEAR(clock->now() - heardTime, lead, 1.5 * kStep / kRate);
+    expectEachPictureOnItsSound(screen.shown, 1, 5990 - static_cast<int>(lead / kT), lead, speed);
+    EXPECT_EQ(taken, given); // the writer never met a full device
 }
 
-TEST_F(PresenterTest, AWobbleOfTheSoundAtAGridPointNeitherSkipsNorRepeatsAPoint) {
-    for (std::int64_t k = 1; k <= 3; ++k) retrace(k);
-    presenter.setTimeZero(0);
-    // The grid points fall just after the retraces: 0.2 ms after, then, by a wobble of the
-    // sound's reports, 0.3 ms before, then 0.2 ms after again.
-    const double wobble[] = {-0.0002, 0.0003, -0.0002};
-    std::vector<std::int64_t> from;
-    for (int i = 0; i < 3; ++i) {
-        const double at = (4 + i) * kT + wobble[i]; // heard at the next retrace
-        const double heard = (at - (clock.now() + kT) + clock.now()) * kRate;
-        from.push_back(
-            presenter.drawnFrom(static_cast<std::int64_t>(std::llround(heard)), true, kRate));
-        retrace(4 + i);
+INSTANTIATE_TEST_SUITE_P(Devices, PacedDevice,
+                         testing::Values(DeviceCase{0.02, 1}, DeviceCase{0.06, 1},
+                                         DeviceCase{0.2, 1}, DeviceCase{0.06, 1.0005},
+                                         DeviceCase{0.06, 0.9995}));
+
+TEST_F(Paced, APausedDeviceHoldsTheTimeBackAMomentAndOncePlayingThePicturesAreOnItsSoundAgain) {
+    makeDevice(0.06);
+    startSound();
+    retraces(1, 200);
+    device->setPaused(true);
+    const double pausedAt = wall.now();
+    const double timeAt = clock->now();
+    for (std::int64_t k = 201; k <= 500; ++k) retrace(k);
+    // The time stood still for a moment, then went on with the wall, from where it was.
+    const double held = (wall.now() - pausedAt) - (clock->now() - timeAt);
+    EXPECT_GE(held, host::PacedClock::kStall - kT);
+    EXPECT_LE(held, host::PacedClock::kStall + 2 * kT);
+    EXPECT_FALSE(clock->paced());
+    // Meanwhile each picture went up as it came, and the device took no more than its room.
+    ASSERT_FALSE(screen.shown.empty());
+    EXPECT_EQ(screen.shown.back().retrace, 500);
+    EXPECT_DOUBLE_EQ(screen.shown.back().wall, wall.now());
+    EXPECT_LE(device->queued(), static_cast<std::int64_t>(0.16 * kRate));
+    EXPECT_LT(taken, given);
+    // Playing again: within a second each picture goes up when its sound is heard.
+    device->setPaused(false);
+    const double resumedAt = wall.now();
+    const std::size_t before = screen.shown.size();
+    for (std::int64_t k = 501; k <= 800; ++k) retrace(k);
+    EXPECT_TRUE(clock->paced());
+    std::size_t checked = 0;
+    for (std::size_t i = before; i < screen.shown.size(); ++i) {
+        const NotingScreen::Shown &s = screen.shown[i];
+        if (s.wall < resumedAt + 1.0) continue;
+        ASSERT_EQ(s.retrace, screen.shown[i - 1].retrace + 1) << "a picture unshown";
+        EXPECT_GE(s.heard, soundOf[s.retrace]) << "early: retrace " << s.retrace;
+        EXPECT_LE(s.heard, soundOf[s.retrace] + 1) << "late: retrace " << s.retrace;
+        ++checked;
     }
-    // One grid point a picture, each drawn from the point before it.
-    EXPECT_EQ(from, (std::vector<std::int64_t>{300, 400, 500}));
+    EXPECT_GT(checked, 100u);
+    EXPECT_LE(device->queued(), device->startLead());
 }
 
-TEST_F(PresenterTest, TheGridKeepsTheRetracesOwnPeriodHoweverLateTheyAreShown) {
-    // The first retrace is handed over 0.9 ms late, the thousandth on time.
-    clock.sleepUntil(kT + 0.0009);
-    presenter.show({&pixel, 1, 1, dac}, 1, kT);
-    for (std::int64_t k = 2; k <= 1000; ++k) retrace(k);
-    presenter.setTimeZero(0);
-    // Heard at the next retrace: just past grid point 1001, so the picture goes with point
-    // 1002 and is drawn from point 1001, 10.01 s from time zero to the frame.
-    EXPECT_EQ(presenter.drawnFrom(static_cast<std::int64_t>(1000.2 * kT * kRate), true, kRate),
-              1001 * static_cast<std::int64_t>(kT * kRate));
+TEST_F(Paced, ADeviceThatNeverPlaysHoldsTheTimeBackOnlyAMoment) {
+    makeDevice(0.06);
+    startSound();
+    device->setPaused(true); // the lead is in, and stays there
+    for (std::int64_t k = 1; k <= 100; ++k) retrace(k);
+    EXPECT_NEAR(wall.now() - clock->now(), host::PacedClock::kStall, 1e-6);
+    ASSERT_EQ(screen.shown.size(), 100u);
+    EXPECT_DOUBLE_EQ(screen.shown.back().wall, wall.now());
 }
 
-TEST_F(PresenterTest, WhileTheSoundStandsStillThePictureGoesUpAtOnce) {
-    for (std::int64_t k = 1; k <= 3; ++k) retrace(k);
-    presenter.setTimeZero(0);
-    EXPECT_EQ(presenter.drawnFrom(470, false, kRate), 300); // grid point 40 ms, less one
-    retrace(4);
-    ASSERT_EQ(screen.shown.size(), 4u);
-    EXPECT_DOUBLE_EQ(screen.shown[3].at, 4 * kT);
-}
-
-TEST_F(PresenterTest, APictureStillKeptAtTheNextRetraceGoesUpBeforeTheNewOne) {
-    for (std::int64_t k = 1; k <= 3; ++k) retrace(k);
-    presenter.setTimeZero(0);
-    presenter.drawnFrom(301, true, kRate);          // due at 49.9 ms
-    presenter.show({&pixel, 1, 1, dac}, 4, 4 * kT); // handed over without a wait after it
-    presenter.show({&pixel, 1, 1, dac}, 5, 5 * kT);
-    ASSERT_EQ(screen.shown.size(), 5u);
-    EXPECT_EQ(screen.shown[3].retrace, 4);
-    EXPECT_EQ(screen.shown[4].retrace, 5);
+TEST_F(Paced, ClosingTheOutputPutsUpTheNewestKeptPicture) {
+    makeDevice(0.2);
+    startSound();
+    retraces(1, 50);
+    ASSERT_GT(presenter->kept(), 10u);
+    const std::size_t before = screen.shown.size();
+    clock->audio().close();
+    EXPECT_EQ(presenter->kept(), 0u);
+    ASSERT_EQ(screen.shown.size(), before + 1);
+    EXPECT_EQ(screen.shown.back().retrace, 50);
+    EXPECT_FALSE(clock->paced());
 }
 
 } // namespace

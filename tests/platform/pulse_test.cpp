@@ -1,7 +1,8 @@
 // The window's PulseAudio output against a real sound server of the test's own (a null sink,
 // its socket in the scratch folder): the frame heard agrees with the server's own report of
-// the stream, moves between the server's reports, stands still while the stream is corked,
-// and goes on with the clock when the server goes away.
+// the stream, moves between the server's reports, stands still while the stream is corked
+// and once the server has gone away; what is written never holds more than the server's
+// buffer.
 #include <host/pulse/pulse_audio.h>
 #include <support/process.h>
 #include <support/scratch.h>
@@ -67,9 +68,10 @@ class PulseOutput : public testing::Test {
         feeding_ = false;
         if (feeder_.joinable()) feeder_.join();
     }
-    // Waits until the heard frame has moved past `frames`, for up to 2 s.
+    // Waits until the heard frame has moved past `frames`, for up to 5 s: a null sink that
+    // was idle plays its first stream only once the 2 s it had buffered of nothing are over.
     void playUntil(std::int64_t frames) {
-        for (int i = 0; i < 200 && audio_.heard() <= frames; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 500 && audio_.heard() <= frames; ++i) std::this_thread::sleep_for(10ms);
         ASSERT_GT(audio_.heard(), frames);
     }
 
@@ -107,7 +109,7 @@ TEST_F(PulseOutput, StandsStillWhileCorkedAndMovesOnOnceUncorked) {
     openAndFeed();
     playUntil(kRate / 10);
     audio_.setCorked(true);
-    EXPECT_FALSE(audio_.advancing());
+    EXPECT_FALSE(audio_.playing());
     // Once the cork has reached the server (two reads 50 ms apart agree), nothing moves.
     std::int64_t corked = audio_.heard();
     for (int i = 0; i < 40; ++i) {
@@ -122,18 +124,31 @@ TEST_F(PulseOutput, StandsStillWhileCorkedAndMovesOnOnceUncorked) {
     playUntil(corked);
 }
 
-TEST_F(PulseOutput, WhenTheServerGoesAwayTheFrameHeardGoesOnWithTheClock) {
+TEST_F(PulseOutput, WhenTheServerGoesAwayNothingIsHeardQueuedOrTaken) {
     openAndFeed();
     playUntil(kRate / 10);
     stopServer();
     for (int i = 0; i < 300 && audio_.failure().empty(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_NE(audio_.failure().find("went away"), std::string::npos) << audio_.failure();
-    EXPECT_TRUE(audio_.advancing());
+    EXPECT_FALSE(audio_.playing());
     const std::int64_t then = audio_.heard();
     std::this_thread::sleep_for(200ms); // writes go on meanwhile and must not block
-    const std::int64_t moved = audio_.heard() - then;
-    EXPECT_GE(moved, kRate / 5);
-    EXPECT_LT(moved, kRate); // well under a second of frames for 0.2 s
+    EXPECT_EQ(audio_.heard(), then);
+    EXPECT_EQ(audio_.queued(), 0);
+    EXPECT_EQ(audio_.room(), 0);
+    const std::int16_t frame[2] = {};
+    EXPECT_EQ(audio_.write(frame, 1), 0u);
+}
+
+TEST_F(PulseOutput, TakesNoMoreThanTheServersBufferHasRoomFor) {
+    ASSERT_TRUE(audio_.available()) << audio_.failure();
+    ASSERT_TRUE(audio_.open({kRate, 2, 2})) << audio_.failure();
+    // A second at once: the server's buffer takes about its own length.
+    std::vector<std::int16_t> second(kRate * 2);
+    const std::size_t taken = audio_.write(second.data(), kRate);
+    EXPECT_GE(taken, static_cast<std::size_t>(audio_.startLead() / 2));
+    EXPECT_LE(taken, static_cast<std::size_t>(audio_.startLead() + kRate / 20));
+    EXPECT_LE(audio_.room(), static_cast<std::int64_t>(audio_.startLead() + kRate / 20 - taken));
 }
 
 TEST(PulseOutputWithoutServer, IsNotAvailableAndSaysWhy) {

@@ -1,5 +1,5 @@
 // A machine for the sound kit's tests: the virtual clock, and a sound output that keeps what
-// is written and whose frame heard the test sets.
+// is written, as much of it as the test gives it room for.
 #pragma once
 
 #include <host/headless.h>
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -25,9 +26,8 @@ class FakeAudio final : public host::Audio {
     host::AudioFormat format;
     std::vector<std::uint8_t> bytes;
     std::int64_t written = 0;
-    std::int64_t heardFrames = -1; // -1: everything written counts as heard
     std::int64_t lead = 0;
-    std::vector<std::int64_t> timeZeros; // every time zero set, in order
+    std::int64_t roomLeft = -1; // frames it takes from now on; -1: any number
 
     bool available() override { return opens; }
     bool open(const host::AudioFormat &f) override {
@@ -36,14 +36,20 @@ class FakeAudio final : public host::Audio {
         return true;
     }
     void close() override {}
-    void write(const void *data, std::size_t frames) override {
+    std::size_t write(const void *data, std::size_t frames) override {
+        if (roomLeft >= 0) frames = std::min(frames, static_cast<std::size_t>(roomLeft));
+        if (roomLeft >= 0) roomLeft -= static_cast<std::int64_t>(frames);
         const auto *p = static_cast<const std::uint8_t *>(data);
         bytes.insert(bytes.end(), p, p + frames * static_cast<std::size_t>(format.frameBytes()));
         written += static_cast<std::int64_t>(frames);
+        return frames;
     }
-    std::int64_t heard() const override { return heardFrames < 0 ? written : heardFrames; }
+    // Everything written counts as heard at once.
+    std::int64_t heard() const override { return written; }
+    std::int64_t queued() const override { return 0; }
+    std::int64_t room() const override { return roomLeft < 0 ? 1 << 30 : roomLeft; }
+    bool playing() const override { return true; }
     std::int64_t startLead() const override { return lead; }
-    void setTimeZero(std::int64_t frame) override { timeZeros.push_back(frame); }
 };
 
 class FakeHost final : public host::Host {

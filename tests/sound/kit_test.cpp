@@ -102,48 +102,52 @@ TEST_F(KitTest, PlayGoesBackToPatternZeroAfterTheLastPattern) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 0, 1}));
 }
 
-TEST_F(KitTest, ThePositionIsThatOfTheSoundHeardNowWithinOneDisplayedFrame) {
+TEST_F(KitTest, ThePositionIsWhereTheLastStepLeftTheSongWhateverTheOutputHolds) {
+    fake->audioImpl.lead = 2000; // an output that holds 150 ms ahead of what is heard
     ASSERT_TRUE(start());
-    Module m = load(fastSong(4));
+    Module m = load(fastSong(4)); // a row every 10 ms: one a step
     ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
-    const std::vector<Step> log = steps(*fake, 120);
-    // The sound now leaves the speakers behind what was written.
-    FakeAudio &a = fake->audioImpl;
-    const double frame = 800.0 * 449.0 / 25175000.0; // one displayed frame, 14 ms
-    for (std::int64_t heard = log.front().frames; heard < log.back().frames - 300; heard += 37) {
-        a.heardFrames = heard;
-        // The stretch heard now, and where the music was at its end.
-        auto it =
-            std::find_if(log.begin(), log.end(), [&](const Step &s) { return s.frames > heard; });
-        ASSERT_NE(it, log.begin());
-        const Step &at = *std::prev(it);
-        EXPECT_EQ(ampGetPattern(), at.pattern) << heard;
-        EXPECT_EQ(ampGetRow(), at.row) << heard;
-        EXPECT_LT((heard - at.frames) / 13000.0, frame);
+    const std::vector<Step> log = steps(*fake, 140);
+    // Step j (from 1) has played rows 0 .. j - 1 of the song and left it at row j - 1's end:
+    // the next row to come is row j, in the pattern it falls in.
+    for (std::size_t j = 1; j < log.size(); ++j) {
+        const int row = static_cast<int>(j) - 1;
+        EXPECT_EQ(log[j - 1].pattern, row / 64) << "step " << j;
+        EXPECT_EQ(log[j - 1].row, row % 64) << "step " << j;
     }
 }
 
-TEST_F(KitTest, TheSongsFirstStepIsTheSoundsTimeZeroUntilThePlayerCloses) {
+TEST_F(KitTest, TheSongsFirstStepIsAsLongAsWhereItStartsWithTheRoutine) {
     fake->audioImpl.lead = 500; // silence ahead of everything
     ASSERT_TRUE(start());
     run(0.05); // steps of silence before the song
     Module m = load(fastSong(2));
     ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
     const std::int64_t before = fake->audioImpl.written;
-    EXPECT_TRUE(fake->audioImpl.timeZeros.empty()); // not until the song's first step
     // The song's first step is as long as on a clock where it starts with the routine: the
     // fraction of a frame carried by the steps before it is dropped.
     run(kPeriod);
     EXPECT_EQ(fake->audioImpl.written - before, static_cast<std::int64_t>(kPeriod * 13000));
     run(0.1);
-    ASSERT_EQ(fake->audioImpl.timeZeros, (std::vector<std::int64_t>{before}));
     // Where the song starts: the sound from there on is the song's own.
     EXPECT_EQ(rms16(fake->audioImpl.bytes, 0, static_cast<std::size_t>(before) * 4), 0);
     EXPECT_GT(rms16(fake->audioImpl.bytes, static_cast<std::size_t>(before) * 4,
                     static_cast<std::size_t>(before) * 4 + 400),
               1000);
-    ampClose();
-    EXPECT_EQ(fake->audioImpl.timeZeros.back(), -1);
+}
+
+TEST_F(KitTest, WhatTheOutputHasNoRoomForIsDroppedAndTheSongGoesOnInStep) {
+    ASSERT_TRUE(start(ID_SB)); // 8-bit mono: a frame a byte
+    Module m = load(fastSong(2));
+    ASSERT_EQ(ampPlayModule(m.get(), 1), 0);
+    fake->audioImpl.roomLeft = 200; // a step and a half, then no room
+    const std::vector<Step> log = steps(*fake, 10);
+    EXPECT_EQ(fake->audioImpl.written, 200);
+    // The song went on with the routine all the same: a row a step.
+    EXPECT_EQ(ampGetRow(), 9);
+    fake->audioImpl.roomLeft = -1;
+    run(kPeriod);
+    EXPECT_NEAR(static_cast<double>(fake->audioImpl.written - 200), kPeriod * 13000, 1);
 }
 
 TEST_F(KitTest, ThePlayersCopyKeepsTheLoopOfAnInstrumentOfTypeZeroAndPlaysSpeedZeroAsSix) {

@@ -28,9 +28,10 @@ int main(int argc, char **argv) {
     std::ofstream(argv[2], std::ios::binary)
         .write(reinterpret_cast<const char *>(copy.data()),
                static_cast<std::streamsize>(copy.size()));
-    // The intro's own engine, with the kit not started: the position it knows is where the
-    // last step left the song.
-    sound::Engine &engine = sound::engine();
+    // An engine of the intro's own kind: the position it knows is where the last step left
+    // the song.
+    const std::unique_ptr<sound::Engine> owned = sound::makeEngine();
+    sound::Engine &engine = *owned;
     if (!engine.play(copy, true, 11931.0 / 1193182.0)) {
         std::fprintf(stderr, "rux_steps: %s: the player cannot play it\n", argv[1]);
         return 1;
@@ -42,16 +43,14 @@ int main(int argc, char **argv) {
     // The routine's period and its carried fraction of a frame, as the sound kit steps.
     const double period = 11931.0 / 1193182.0;
     double carry = 0;
-    std::int64_t end = 0;
     std::vector<std::int16_t> buf;
     for (double t = 0; t < seconds; t += period) {
         const double exact = carry + period * rate;
         const auto frames = static_cast<std::size_t>(std::floor(exact));
         carry = exact - std::floor(exact);
         buf.resize(frames * 2);
-        end += static_cast<std::int64_t>(frames);
-        engine.render({rate, 2, 2}, buf.data(), frames, end);
-        const sound::Position p = engine.heard();
+        engine.render({rate, 2, 2}, buf.data(), frames);
+        const sound::Position p = engine.position();
         std::fprintf(out, "%zu %d %d\n", frames, p.pattern, p.row);
     }
     return std::fclose(out) == 0 ? 0 : 1;

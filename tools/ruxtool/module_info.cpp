@@ -178,9 +178,10 @@ int renderWav(const std::string &path, const std::string &out) {
         reportRefused(path);
         return 1;
     }
-    // The intro's own engine, played once: the module sounds as it does in the show. With the
-    // kit not started, the position it knows is where the last chunk left the song.
-    sound::Engine &engine = sound::engine();
+    // An engine of the intro's own kind, played once: the module sounds as it does in the
+    // show, and the position it knows is where the last chunk left the song.
+    const std::unique_ptr<sound::Engine> owned = sound::makeEngine();
+    sound::Engine &engine = *owned;
     bool playing = false;
     try {
         playing = engine.play(sound::playersCopy(*m), false, 0);
@@ -198,9 +199,9 @@ int renderWav(const std::string &path, const std::string &out) {
     std::vector<std::int16_t> pcm;
     std::map<int, std::pair<double, std::size_t>> level; // pattern -> (sum of squares, frames)
     std::vector<std::int16_t> buf(2 * chunk);
-    for (std::int64_t end = chunk;; end += chunk) {
-        const int pattern = engine.heard().pattern;
-        const std::size_t n = engine.render({rate, 2, 2}, buf.data(), chunk, end);
+    for (;;) {
+        const int pattern = engine.position().pattern;
+        const std::size_t n = engine.render({rate, 2, 2}, buf.data(), chunk);
         if (n == 0) break;
         auto &[sum, frames] = level[pattern];
         for (std::size_t i = 0; i < 2 * n; ++i) sum += double(buf[i]) * buf[i] / 2;

@@ -149,7 +149,9 @@ bool Audio::open(const AudioFormat &format) {
                                       static_cast<std::uint8_t>(format.channels)};
     Locked lock(loop_);
     // The callbacks read the format from the first report on, which may come before ready.
-    format_ = format;
+    s_ = std::make_unique<Stream>();
+    s_->format = format;
+    report_.put({});
     stream_ = pa_stream_new(context_, name_.c_str(), &sampleFormat, nullptr);
     if (!stream_) return false;
     pa_stream_set_state_callback(stream_, &Audio::streamChanged, this);
@@ -178,15 +180,7 @@ bool Audio::open(const AudioFormat &format) {
         return false;
     }
     const pa_buffer_attr *got = pa_stream_get_buffer_attr(stream_);
-    lead_ = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
-    corked_ = false;
-    gone_ = false;
-    report_.put({});
-    written_ = 0;
-    underruns_ = 0;
-    asking_ = false;
-    lastHeard_ = 0;
-    lastHeardAtNs_ = nowNs();
+    s_->lead = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
     open_ = true;
     return true;
 }
@@ -195,9 +189,9 @@ void Audio::close() {
     if (!stream_) return;
     open_ = false;
     Locked lock(loop_);
-    if (underruns_ > 0)
+    if (s_->underruns > 0)
         std::fprintf(stderr, "audio: the sound ran dry %d time%s: the machine was too busy\n",
-                     underruns_, underruns_ == 1 ? "" : "s");
+                     s_->underruns, s_->underruns == 1 ? "" : "s");
     dropStream();
 }
 
@@ -213,8 +207,8 @@ void Audio::dropStream() {
 
 void Audio::askForTiming() {
     if (pa_operation *op = pa_stream_update_timing_info(stream_, &Audio::timingUpdated, this)) {
-        asking_ = true;
-        askedAt_ = Steady::now();
+        s_->asking = true;
+        s_->askedAt = Steady::now();
         pa_operation_unref(op);
     }
 }
@@ -222,93 +216,102 @@ void Audio::askForTiming() {
 void Audio::noteReport(const pa_timing_info &t) {
     if (t.read_index_corrupt) return;
     // The report was current when the server made it: half its round trip ago.
-    const double rate = format_.rate;
+    const AudioFormat &f = s_->format;
+    const double rate = f.rate;
     report_.put({true,
-                 static_cast<double>(t.read_index) / format_.frameBytes() -
+                 static_cast<double>(t.read_index) / f.frameBytes() -
                      static_cast<double>(t.sink_usec) * rate / PA_USEC_PER_SEC,
                  nowNs() - static_cast<std::int64_t>(t.transport_usec) * 1000, t.playing != 0});
-    ++reports_;
+    ++s_->reports;
 }
 
-void Audio::write(const void *data, std::size_t frames) {
-    if (!stream_ || gone_ || frames == 0) return;
+std::size_t Audio::write(const void *data, std::size_t frames) {
+    if (!stream_ || s_->gone || frames == 0) return 0;
     Locked lock(loop_);
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY) return;
-    pa_stream_write(stream_, data, frames * static_cast<std::size_t>(format_.frameBytes()), nullptr,
-                    0, PA_SEEK_RELATIVE);
-    written_ += static_cast<std::int64_t>(frames);
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY) return 0;
+    const auto frameBytes = static_cast<std::size_t>(s_->format.frameBytes());
+    const std::size_t writable = pa_stream_writable_size(stream_);
+    if (writable == static_cast<std::size_t>(-1)) return 0;
+    const std::size_t n = std::min(frames, writable / frameBytes);
+    if (n > 0 && pa_stream_write(stream_, data, n * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) == 0)
+        s_->written += static_cast<std::int64_t>(n);
     // A new report every 50 ms; one asked for that never came is asked for again.
-    const auto since = Steady::now() - askedAt_;
-    if ((!asking_ && since >= kReportEvery) || since >= 10 * kReportEvery) askForTiming();
+    const auto since = Steady::now() - s_->askedAt;
+    if ((!s_->asking && since >= kReportEvery) || since >= 10 * kReportEvery) askForTiming();
+    return n;
 }
 
 std::int64_t Audio::heard() const {
     if (!open_) return 0;
-    const std::int64_t now = nowNs();
-    if (gone_.load(std::memory_order_acquire))
-        return heardWhenGone_ + static_cast<std::int64_t>(static_cast<double>(now - goneAtNs_) *
-                                                          1e-9 * format_.rate);
-    std::int64_t heard = lastHeard_.load();
+    const Stream &s = *s_;
+    std::int64_t heard = s.lastHeard.load();
     const Report r = report_.get();
-    if (r.valid) {
+    if (r.valid && !s.gone) {
         double frames = r.frames;
-        if (r.playing && !corked_)
-            frames += static_cast<double>(now - r.atNs) * 1e-9 * format_.rate;
-        frames = std::min(frames, static_cast<double>(written_.load()));
+        if (r.playing && !s.corked)
+            frames += static_cast<double>(nowNs() - r.atNs) * 1e-9 * s.format.rate;
+        frames = std::min(frames, static_cast<double>(s.written.load()));
         const auto f = static_cast<std::int64_t>(std::floor(frames));
-        while (f > heard && !lastHeard_.compare_exchange_weak(heard, f)) {
+        while (f > heard && !s.lastHeard.compare_exchange_weak(heard, f)) {
         }
         heard = std::max(heard, f);
     }
-    lastHeardAtNs_ = now;
     return heard;
 }
 
-std::int64_t Audio::startLead() const {
-    return lead_;
+std::int64_t Audio::queued() const {
+    if (!open_ || s_->gone) return 0;
+    return std::max<std::int64_t>(s_->written.load() - heard(), 0);
 }
 
-bool Audio::advancing() const {
-    if (!open_) return false;
-    if (gone_) return true;
+std::int64_t Audio::room() const {
+    if (!stream_ || s_->gone) return 0;
+    Locked lock(loop_);
+    const std::size_t writable = pa_stream_writable_size(stream_);
+    if (writable == static_cast<std::size_t>(-1)) return 0;
+    return static_cast<std::int64_t>(writable) / s_->format.frameBytes();
+}
+
+std::int64_t Audio::startLead() const {
+    return open_ ? s_->lead : 0;
+}
+
+bool Audio::playing() const {
+    if (!open_ || s_->gone) return false;
     const Report r = report_.get();
-    return !corked_ && r.valid && r.playing;
+    return !s_->corked && r.valid && r.playing;
 }
 
 void Audio::setCorked(bool corked) {
-    if (!stream_ || gone_) return;
+    if (!stream_ || s_->gone) return;
     Locked lock(loop_);
-    corked_ = corked;
+    s_->corked = corked;
     if (pa_operation *op = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr))
         pa_operation_unref(op);
     askForTiming(); // where the stream stands now
 }
 
 std::optional<double> Audio::serverHeard() {
-    if (!stream_ || gone_) return std::nullopt;
+    if (!stream_ || s_->gone) return std::nullopt;
     Locked lock(loop_);
-    const std::uint64_t before = reports_;
+    const std::uint64_t before = s_->reports;
     askForTiming();
     pa_usec_t usec = 0;
     if (!waitFor(
-            loop_, [&] { return reports_ > before; }, [] { return false; }) ||
+            loop_, [&] { return s_->reports > before; }, [] { return false; }) ||
         pa_stream_get_time(stream_, &usec) != 0)
         return std::nullopt;
     // libpulse's own reading of the fresh report, moved on by the time since it was made.
-    double frames = static_cast<double>(usec) * format_.rate / PA_USEC_PER_SEC;
+    double frames = static_cast<double>(usec) * s_->format.rate / PA_USEC_PER_SEC;
     const Report r = report_.get();
-    if (r.playing && !corked_)
-        frames += static_cast<double>(nowNs() - r.atNs) * 1e-9 * format_.rate;
+    if (r.playing && !s_->corked)
+        frames += static_cast<double>(nowNs() - r.atNs) * 1e-9 * s_->format.rate;
     return frames;
 }
 
 void Audio::lost(const char *why) {
-    if (gone_ || !stream_) return;
-    const std::int64_t now = nowNs();
-    const double since = static_cast<double>(now - lastHeardAtNs_.load()) * 1e-9;
-    heardWhenGone_ = lastHeard_.load() + static_cast<std::int64_t>(since * format_.rate);
-    goneAtNs_ = now;
-    gone_.store(true, std::memory_order_release);
+    if (s_->gone || !stream_) return;
+    s_->gone = true;
     {
         std::lock_guard f(failureMutex_);
         failure_ = why;
@@ -330,14 +333,14 @@ void Audio::streamEvent(pa_stream *s, const char *name, pa_proplist *, void *sel
     auto *a = static_cast<Audio *>(self);
     const bool cork = std::string_view(name) == PA_STREAM_EVENT_REQUEST_CORK;
     if (!cork && std::string_view(name) != PA_STREAM_EVENT_REQUEST_UNCORK) return;
-    a->corked_ = cork;
+    a->s_->corked = cork;
     if (pa_operation *op = pa_stream_cork(s, cork ? 1 : 0, nullptr, nullptr))
         pa_operation_unref(op);
 }
 
 void Audio::timingUpdated(pa_stream *s, int success, void *self) {
     auto *a = static_cast<Audio *>(self);
-    a->asking_ = false;
+    a->s_->asking = false;
     if (const pa_timing_info *t = success ? pa_stream_get_timing_info(s) : nullptr)
         a->noteReport(*t);
 }
@@ -346,7 +349,7 @@ void Audio::timingUpdated(pa_stream *s, int success, void *self) {
 void Audio::ranDry(pa_stream *, void *self) {
     auto *a = static_cast<Audio *>(self);
     const Report r = a->report_.get();
-    if (r.valid && r.frames > 0) ++a->underruns_;
+    if (r.valid && r.frames > 0) ++a->s_->underruns;
 }
 
 // Reports that libpulse asked for by itself.

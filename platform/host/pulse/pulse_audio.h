@@ -3,13 +3,15 @@
 // the server's own reports of that stream (the frames it has read less those still in its
 // output's buffer), asked for every 50 ms and carried on by the steady clock between them
 // while the stream plays, so it moves with what the speakers play even when the server
-// delays or drops sound. The only code that includes libpulse.
+// delays or drops sound. Each write takes only what the server's buffer has room for. The
+// only code that includes libpulse.
 #pragma once
 
 #include <host/host.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -33,22 +35,26 @@ class Audio final : public host::Audio {
     // the open. False, with the reason in failure(), when there is none.
     bool available() override;
     // A playback stream in `format` on the server's default output, about 60 ms of sound
-    // buffered (PULSE_LATENCY_MSEC changes it).
+    // buffered (PULSE_LATENCY_MSEC changes it), which starts playing once that much is there.
     bool open(const AudioFormat &format) override;
     // Ends the stream; says on standard error how often it ran dry, if it did.
     void close() override;
-    // Hands the frames to the server; nothing once the server has gone away.
-    void write(const void *data, std::size_t frames) override;
+    // Hands the server as many frames as its buffer has room for; none once it has gone.
+    std::size_t write(const void *data, std::size_t frames) override;
     // The frame heard now, by the server's last report; it never goes back, and never past
-    // what was written. Once the server has gone away it moves on with the steady clock from
-    // where it was.
+    // what was written. Once the server has gone away it stands still.
     std::int64_t heard() const override;
+    // Frames written and not yet heard; none once the server has gone.
+    std::int64_t queued() const override;
+    // What the server's buffer takes now (its writable size); none once it has gone.
+    std::int64_t room() const override;
+    // The stream plays: not corked, not starved, not gone.
+    bool playing() const override;
     // The stream's buffer, so that it starts playing at once.
     std::int64_t startLead() const override;
+    // Why available() or open() failed, or the server went away.
+    std::string failure() const override;
 
-    // Whether the heard frame is moving now: the stream plays (not corked, not starved, not
-    // gone), or the server has gone away and the clock moves it.
-    bool advancing() const;
     // Pauses (corks) or resumes the stream; while corked the heard frame stands still. The
     // server asking the stream to cork (a call taking the speakers) does the same.
     void setCorked(bool corked);
@@ -56,8 +62,6 @@ class Audio final : public host::Audio {
     // server's asked for now, moved on by the time since the report when the stream plays.
     // For checks of heard(); none without a stream.
     std::optional<double> serverHeard();
-    // Why available() or open() failed, or the server went away.
-    std::string failure() const;
 
   private:
     using Steady = std::chrono::steady_clock;
@@ -98,30 +102,32 @@ class Audio final : public host::Audio {
     };
     static std::int64_t nowNs();
 
+    // One stream, from its open to its close: made fresh by each open. Written under the
+    // loop's lock but for the atomics, which any thread reads.
+    struct Stream {
+        AudioFormat format;
+        std::int64_t lead = 0;
+        std::atomic<bool> corked{false};
+        std::atomic<std::int64_t> written{0};
+        bool asking = false; // a report asked for has not come yet
+        Steady::time_point askedAt{};
+        // The last heard frame: heard() never goes back from it.
+        mutable std::atomic<std::int64_t> lastHeard{0};
+        // The server went away during play.
+        std::atomic<bool> gone{false};
+        std::uint64_t reports = 0; // reports received
+        int underruns = 0;         // times the stream ran dry
+    };
+
     const std::string name_;
     pa_threaded_mainloop *loop_ = nullptr;
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
     std::atomic<bool> open_{false}; // a stream is open
-    AudioFormat format_;
-    std::int64_t lead_ = 0;
-    std::atomic<bool> corked_{false};
+    std::unique_ptr<Stream> s_ = std::make_unique<Stream>();
     mutable std::mutex failureMutex_; // guards failure_
     std::string failure_;
     Board report_;
-    std::atomic<std::int64_t> written_{0};
-    bool asking_ = false; // a report asked for has not come yet; under the loop's lock
-    Steady::time_point askedAt_{};
-    // The last heard frame and when it was read: heard() never goes back from it, and the
-    // heard frame goes on from it once the server has gone.
-    mutable std::atomic<std::int64_t> lastHeard_{0};
-    mutable std::atomic<std::int64_t> lastHeardAtNs_{0};
-    // The server went away during play: when, and the frame heard then (set before gone_).
-    std::atomic<bool> gone_{false};
-    std::int64_t goneAtNs_ = 0;
-    std::int64_t heardWhenGone_ = 0;
-    std::uint64_t reports_ = 0; // reports received, under the loop's lock
-    int underruns_ = 0;         // times the stream ran dry since the open
 };
 
 } // namespace host::pulse

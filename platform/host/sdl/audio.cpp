@@ -6,6 +6,12 @@
 #include <cstring>
 
 namespace host::sdl {
+namespace {
+
+// The dummy driver's device: the lead of two buffers of about 20 ms, and room for 100 ms more.
+constexpr double kDummyLead = 0.04, kDummyRoom = 0.1;
+
+} // namespace
 
 Audio::~Audio() {
     close();
@@ -14,6 +20,7 @@ Audio::~Audio() {
 
 bool Audio::startSubsystem() {
     if (!subsystem_) subsystem_ = quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) == 0;
+    if (!subsystem_) failure_ = SDL_GetError();
     return subsystem_;
 }
 
@@ -28,6 +35,11 @@ bool Audio::open(const AudioFormat &format) {
         (format.channels != 1 && format.channels != 2))
         return false;
     if (!startSubsystem()) return false;
+    const char *driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0) {
+        dummy_.emplace(wall_, kDummyLead, kDummyLead + kDummyRoom);
+        return dummy_->open(format);
+    }
     SDL_AudioSpec want{};
     want.freq = format.rate;
     want.format = format.sampleBytes == 1 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -41,13 +53,23 @@ bool Audio::open(const AudioFormat &format) {
     SDL_AudioSpec have{};
     // SDL converts to what the device takes; we keep writing in our format.
     device_ = quietly([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
-    if (device_ == 0) return false;
-    format_ = format;
-    ring_.assign(static_cast<std::size_t>(format.rate) * format.frameBytes(), 0);
-    head_ = size_ = 0;
+    if (device_ == 0) {
+        failure_ = SDL_GetError();
+        return false;
+    }
+    stream_ = {format,
+               std::vector<std::uint8_t>(static_cast<std::size_t>(format.rate) *
+                                             static_cast<std::size_t>(format.frameBytes()),
+                                         0),
+               0,
+               0,
+               0,
+               have.samples};
     played_ = 0;
-    callbackFrom_ = callbackFrames_ = 0;
-    latency_ = have.samples;
+    {
+        std::lock_guard lock(callbackMutex_);
+        callback_ = {};
+    }
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -55,21 +77,27 @@ bool Audio::open(const AudioFormat &format) {
 void Audio::close() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
+    dummy_.reset();
 }
 
-void Audio::write(const void *data, std::size_t frames) {
-    if (device_ == 0) return;
+std::size_t Audio::write(const void *data, std::size_t frames) {
+    if (dummy_) return dummy_->write(data, frames);
+    if (device_ == 0) return 0;
     const auto *src = static_cast<const std::uint8_t *>(data);
+    const auto frameBytes = static_cast<std::size_t>(stream_.format.frameBytes());
+    const auto take = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(room(), 0, static_cast<std::int64_t>(frames)));
     SDL_LockAudioDevice(device_);
-    std::size_t bytes = frames * static_cast<std::size_t>(format_.frameBytes());
-    bytes = std::min(bytes, ring_.size() - size_);
-    bytes -= bytes % static_cast<std::size_t>(format_.frameBytes());
-    std::size_t tail = (head_ + size_) % ring_.size();
-    std::size_t first = std::min(bytes, ring_.size() - tail);
-    std::memcpy(ring_.data() + tail, src, first);
-    std::memcpy(ring_.data(), src + first, bytes - first);
-    size_ += bytes;
+    Stream &s = stream_;
+    const std::size_t bytes = std::min(take * frameBytes, s.ring.size() - s.size);
+    const std::size_t tail = (s.head + s.size) % s.ring.size();
+    const std::size_t first = std::min(bytes, s.ring.size() - tail);
+    std::memcpy(s.ring.data() + tail, src, first);
+    std::memcpy(s.ring.data(), src + first, bytes - first);
+    s.size += bytes;
+    s.written += static_cast<std::int64_t>(bytes / frameBytes);
     SDL_UnlockAudioDevice(device_);
+    return bytes / frameBytes;
 }
 
 void Audio::callback(void *self, Uint8 *out, int bytes) {
@@ -78,35 +106,71 @@ void Audio::callback(void *self, Uint8 *out, int bytes) {
 
 // Runs on SDL's audio thread with the device locked.
 void Audio::fill(Uint8 *out, int bytes) {
+    Stream &s = stream_;
     const auto want = static_cast<std::size_t>(bytes);
-    std::size_t n = std::min(want, size_);
-    std::size_t first = std::min(n, ring_.size() - head_);
-    std::memcpy(out, ring_.data() + head_, first);
-    std::memcpy(out + first, ring_.data(), n - first);
-    head_ = (head_ + n) % ring_.size();
-    size_ -= n;
+    const std::size_t n = std::min(want, s.size);
+    const std::size_t first = std::min(n, s.ring.size() - s.head);
+    std::memcpy(out, s.ring.data() + s.head, first);
+    std::memcpy(out + first, s.ring.data(), n - first);
+    s.head = (s.head + n) % s.ring.size();
+    s.size -= n;
     // Silence for what the mixer has not written yet.
-    std::memset(out + n, format_.sampleBytes == 1 ? 0x80 : 0, want - n);
+    std::memset(out + n, s.format.sampleBytes == 1 ? 0x80 : 0, want - n);
     // Only sound from the ring counts as played: while the ring is dry the device plays
     // silence and the position of what is heard stands still.
     const auto frames =
-        static_cast<std::int64_t>(n / static_cast<std::size_t>(format_.frameBytes()));
+        static_cast<std::int64_t>(n / static_cast<std::size_t>(s.format.frameBytes()));
     {
         std::lock_guard lock(callbackMutex_);
-        callbackAt_ = std::chrono::steady_clock::now();
-        callbackFrom_ = played_.load();
-        callbackFrames_ = frames;
+        callback_ = {Steady::now(), played_.load(), frames};
     }
     played_ += frames;
 }
 
 std::int64_t Audio::heard() const {
+    if (dummy_) return dummy_->heard();
+    if (device_ == 0) return 0;
     std::lock_guard lock(callbackMutex_);
-    if (callbackFrames_ == 0) return played_.load() - latency_;
-    const double since =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - callbackAt_).count();
-    const auto moved = static_cast<std::int64_t>(since * format_.rate);
-    return callbackFrom_ + std::min(moved, callbackFrames_) - latency_;
+    const Callback &c = callback_;
+    if (c.frames == 0) return std::max<std::int64_t>(played_.load() - stream_.buffer, 0);
+    const double since = std::chrono::duration<double>(Steady::now() - c.at).count();
+    const auto moved = static_cast<std::int64_t>(since * stream_.format.rate);
+    return std::max<std::int64_t>(c.from + std::min(moved, c.frames) - stream_.buffer, 0);
+}
+
+std::int64_t Audio::queued() const {
+    if (dummy_) return dummy_->queued();
+    if (device_ == 0) return 0;
+    SDL_LockAudioDevice(device_);
+    const std::int64_t written = stream_.written;
+    SDL_UnlockAudioDevice(device_);
+    return written - heard();
+}
+
+std::int64_t Audio::room() const {
+    if (dummy_) return dummy_->room();
+    if (device_ == 0) return 0;
+    const std::int64_t capacity = startLead() + stream_.format.rate / 10;
+    return std::max<std::int64_t>(capacity - queued(), 0);
+}
+
+bool Audio::playing() const {
+    if (dummy_) return dummy_->playing();
+    if (device_ == 0) return false;
+    std::lock_guard lock(callbackMutex_);
+    // Taking sound at the last call, and called within two buffers since.
+    const double since = std::chrono::duration<double>(Steady::now() - callback_.at).count();
+    return callback_.frames > 0 &&
+           since < 2.0 * static_cast<double>(stream_.buffer) / stream_.format.rate;
+}
+
+std::int64_t Audio::startLead() const {
+    if (dummy_) return dummy_->startLead();
+    return device_ != 0 ? 2 * stream_.buffer : 0;
+}
+
+std::string Audio::failure() const {
+    return failure_;
 }
 
 } // namespace host::sdl

@@ -1,15 +1,20 @@
-// The SDL host's sound output: an SDL audio device whose callback plays what the mixer has
-// written into a ring of one second, and silence when the ring runs dry.
+// The SDL host's sound output through SDL's audio: a device whose callback plays what the
+// mixer has written into a ring, and silence when the ring runs dry. SDL's dummy driver,
+// which has no device behind it, plays as a device clocked by the wall clock.
 #pragma once
 
+#include <host/clocked_audio.h>
 #include <host/host.h>
+#include <host/wall_clock.h>
 
 #include <SDL.h>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace host::sdl {
@@ -22,32 +27,52 @@ class Audio final : public host::Audio {
 
     bool open(const AudioFormat &format) override;
     void close() override;
-    // Writes what fits into the ring; sound that does not fit is dropped.
-    void write(const void *data, std::size_t frames) override;
-    // Frames of written sound the device has taken (silence it plays in between not
-    // counted), less one device buffer, SDL telling neither where the sound leaving the
-    // speakers is nor its device's latency; between two calls of the device's callback it
+    // Takes what fits into the ring.
+    std::size_t write(const void *data, std::size_t frames) override;
+    // The frames of written sound the device's callback has taken (silence it plays in
+    // between not counted), less one device buffer, SDL telling neither where the sound
+    // leaving the speakers is nor its device's latency; between two calls of the callback it
     // moves on with the time through what the last one took.
     std::int64_t heard() const override;
+    std::int64_t queued() const override;
+    // Up to the lead and 100 ms more.
+    std::int64_t room() const override;
+    // While the callback takes written sound.
+    bool playing() const override;
     // Two device buffers.
-    std::int64_t startLead() const override { return 2 * latency_; }
+    std::int64_t startLead() const override;
+    std::string failure() const override;
 
   private:
+    using Steady = std::chrono::steady_clock;
     static void callback(void *self, Uint8 *out, int bytes);
     void fill(Uint8 *out, int bytes);
     bool startSubsystem();
 
-    SDL_AudioDeviceID device_ = 0;
-    AudioFormat format_;
-    std::vector<std::uint8_t> ring_;
-    std::size_t head_ = 0, size_ = 0; // read position and bytes held, under the device lock
-    std::atomic<std::int64_t> played_{0};
-    std::int64_t latency_ = 0;
+    // One open device: made fresh by each open.
+    struct Stream {
+        AudioFormat format;
+        std::vector<std::uint8_t> ring;
+        std::size_t head = 0, size = 0; // read position and bytes held, under the device lock
+        std::int64_t written = 0;       // frames taken since the open
+        std::int64_t buffer = 0;        // frames of one device buffer
+    };
     // The last call of the callback: when, the frames taken before it and by it.
-    mutable std::mutex callbackMutex_;
-    std::chrono::steady_clock::time_point callbackAt_{};
-    std::int64_t callbackFrom_ = 0, callbackFrames_ = 0;
+    struct Callback {
+        Steady::time_point at{};
+        std::int64_t from = 0, frames = 0;
+    };
+
+    SDL_AudioDeviceID device_ = 0;
+    Stream stream_;
+    std::atomic<std::int64_t> played_{0}; // frames of sound the callback has taken
+    mutable std::mutex callbackMutex_;    // guards callback_
+    Callback callback_;
     bool subsystem_ = false;
+    std::string failure_;
+    // SDL's dummy driver: a device on the wall clock in place of SDL's.
+    WallClock wall_;
+    std::optional<ClockedAudio> dummy_;
 };
 
 } // namespace host::sdl

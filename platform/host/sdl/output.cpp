@@ -1,25 +1,82 @@
-// The window's sound output: the choice of PulseAudio or SDL, and the frame heard for the
-// picture being drawn.
+// The window's table of sound outputs and the choice among them.
+#include <host/pipewire/pipewire_audio.h>
+#include <host/pulse/pulse_audio.h>
+#include <host/sdl/audio.h>
 #include <host/sdl/output.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace host::sdl {
+namespace {
 
-void Output::useSdl(const std::string &why) {
-    std::fprintf(stderr, "audio: %s; playing through SDL's audio output\n", why.c_str());
-    chosen_ = &sdl_;
+constexpr const char *kProgram = "RUXINTRO"; // the program's name as a sound server shows it
+
+const OutputKind kOutputs[] = {
+    {"pipewire", "PipeWire",
+     [] { return std::unique_ptr<host::Audio>(std::make_unique<pipewire::Audio>(kProgram)); }},
+    {"pulse", "PulseAudio",
+     [] { return std::unique_ptr<host::Audio>(std::make_unique<pulse::Audio>(kProgram)); }},
+    {"sdl", "SDL's audio output",
+     [] { return std::unique_ptr<host::Audio>(std::make_unique<sdl::Audio>()); }},
+};
+
+const OutputKind &sdlKind() {
+    return kOutputs[std::size(kOutputs) - 1];
+}
+
+// The output named `name`; null for a name no output has.
+const OutputKind *named(const char *name) {
+    for (const OutputKind &k : kOutputs)
+        if (std::strcmp(k.name, name) == 0) return &k;
+    return nullptr;
+}
+
+} // namespace
+
+const OutputKind *outputKinds(std::size_t &count) {
+    count = std::size(kOutputs);
+    return kOutputs;
+}
+
+bool Output::choose(const OutputKind &kind) {
+    kind_ = &kind;
+    chosen_ = kind.make();
+    return chosen_->available();
 }
 
 bool Output::available() {
     if (!chosen_) {
-        if (std::getenv("SDL_AUDIODRIVER"))
-            chosen_ = &sdl_;
-        else if (pulse_.available())
-            chosen_ = &pulse_;
-        else
-            useSdl("no sound server (" + pulse_.failure() + ")");
+        const char *asked = std::getenv("RUXINTRO_AUDIO");
+        const OutputKind *only = asked && *asked ? named(asked) : nullptr;
+        if (asked && *asked && !only)
+            std::fprintf(stderr,
+                         "audio: RUXINTRO_AUDIO=%s names no output (pipewire, pulse or "
+                         "sdl); trying each\n",
+                         asked);
+        if (only) {
+            choose(*only);
+        } else if (std::getenv("SDL_AUDIODRIVER")) {
+            choose(sdlKind());
+        } else {
+            std::string why;
+            bool found = false;
+            for (const OutputKind &k : kOutputs) {
+                if (&k == &sdlKind()) break;
+                if ((found = choose(k))) break;
+                const std::string f = chosen_->failure();
+                why += (why.empty() ? "" : "; ") + std::string(k.what) + ": " +
+                       (f.empty() ? "no answer" : f);
+            }
+            if (!found) {
+                std::fprintf(stderr,
+                             "audio: no sound server (%s); playing through SDL's audio "
+                             "output\n",
+                             why.c_str());
+                choose(sdlKind());
+            }
+        }
     }
     const bool found = chosen_->available();
     if (!found) noneFound_ = true;
@@ -28,27 +85,38 @@ bool Output::available() {
 
 bool Output::open(const AudioFormat &format) {
     if (!chosen_ && !available()) return false;
-    if (!chosen_->open(format)) {
-        if (chosen_ != &pulse_) return false;
-        useSdl("the sound server refused the stream (" + pulse_.failure() + ")");
-        if (!sdl_.open(format)) return false;
-    }
-    rate_ = format.rate;
-    return true;
+    if (chosen_->open(format)) return true;
+    if (kind_ == &sdlKind()) return false;
+    const std::string f = chosen_->failure();
+    std::fprintf(stderr,
+                 "audio: the sound server refused the stream (%s); playing through "
+                 "SDL's audio output\n",
+                 f.c_str());
+    return choose(sdlKind()) && chosen_->open(format);
 }
 
 void Output::close() {
     if (chosen_) chosen_->close();
 }
 
-void Output::write(const void *data, std::size_t frames) {
-    if (chosen_) chosen_->write(data, frames);
+std::size_t Output::write(const void *data, std::size_t frames) {
+    return chosen_ ? chosen_->write(data, frames) : 0;
 }
 
 std::int64_t Output::heard() const {
-    if (!chosen_) return 0;
-    const bool moving = chosen_ == &pulse_ ? pulse_.advancing() : true;
-    return pictures_.drawnFrom(chosen_->heard(), moving, rate_);
+    return chosen_ ? chosen_->heard() : 0;
+}
+
+std::int64_t Output::queued() const {
+    return chosen_ ? chosen_->queued() : 0;
+}
+
+std::int64_t Output::room() const {
+    return chosen_ ? chosen_->room() : 0;
+}
+
+bool Output::playing() const {
+    return chosen_ && chosen_->playing();
 }
 
 std::int64_t Output::startLead() const {

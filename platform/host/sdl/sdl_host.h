@@ -1,4 +1,5 @@
-// The SDL2 host: the wall clock, the window (screen and keyboard) and SDL audio.
+// The SDL2 host: the window (screen and keyboard), the machine's sound output, and a clock
+// that the sound output paces.
 #pragma once
 
 #include <host/host.h>
