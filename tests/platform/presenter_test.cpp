@@ -13,6 +13,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +128,10 @@ struct DeviceCase {
     double lead, speed;
 };
 
+void PrintTo(const DeviceCase &c, std::ostream *os) {
+    *os << c.lead * 1000 << " ms at " << c.speed;
+}
+
 class PacedDevice : public Paced, public testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(PacedDevice, TheTimeRunsALeadAheadOfTheSoundAndEachPictureGoesUpWhenItsSoundIsHeard) {
@@ -140,10 +146,14 @@ TEST_P(PacedDevice, TheTimeRunsALeadAheadOfTheSoundAndEachPictureGoesUpWhenItsSo
     EXPECT_EQ(taken, given); // the writer never met a full device
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, PacedDevice,
-                         testing::Values(DeviceCase{0.02, 1}, DeviceCase{0.06, 1},
-                                         DeviceCase{0.2, 1}, DeviceCase{0.06, 1.0005},
-                                         DeviceCase{0.06, 0.9995}));
+INSTANTIATE_TEST_SUITE_P(
+    Devices, PacedDevice,
+    testing::Values(DeviceCase{0.02, 1}, DeviceCase{0.06, 1}, DeviceCase{0.2, 1},
+                    DeviceCase{0.06, 1.0005}, DeviceCase{0.06, 0.9995}),
+    [](const testing::TestParamInfo<DeviceCase> &p) {
+        const char *pace = p.param.speed > 1 ? "Fast" : p.param.speed < 1 ? "Slow" : "";
+        return std::to_string(static_cast<int>(p.param.lead * 1000)) + "ms" + pace;
+    });
 
 TEST_F(Paced, APausedDeviceHoldsTheTimeBackAMomentAndOncePlayingThePicturesAreOnItsSoundAgain) {
     makeDevice(0.06);

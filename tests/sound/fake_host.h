@@ -66,6 +66,51 @@ class FakeHost final : public host::Host {
     host::NoVideo video_;
 };
 
+// The device interface of a card of type `id`.
+inline SDI_INIT deviceFor(int id) {
+    switch (id) {
+    case ID_SB:
+        return SDI_SB;
+    case ID_SBPRO:
+        return SDI_SBPro;
+    case ID_SB16:
+        return SDI_SB16;
+    case ID_ARIA:
+        return SDI_ARIA;
+    default:
+        return SDI_PAS;
+    }
+}
+
+// Starts the kit on the installed host up to the routine on a simulated card of `type`, as
+// the intro's start-up does; false when a step fails.
+inline bool startKit(int type) {
+    sound::simulateCard(type);
+    SOUNDCARD card{};
+    if (detectGUS(&card) && detectPAS(&card) && detectAria(&card) && detectSB16(&card) &&
+        detectSBPro(&card) && detectSB(&card))
+        return false;
+    if (card.ID == ID_SB16 || card.ID == ID_PAS16 || card.ID == ID_ARIA) card.sampleSize = 2;
+    tsInit();
+    if (card.ID != ID_GUS) mcpInitSoundDevice(deviceFor(card.ID), &card);
+    MCPSTRUCT m{13000, 2, 0, 0, 9681, 4840};
+    if (mcpInit(&m) != 0) return false;
+    cdiInit();
+    cdiRegister(&CDI_MCP, 0, 31);
+    if (ampInit(0) != 0) return false;
+    tsAddRoutine(ampInterrupt, 11931);
+    mcpStartVoice();
+    return true;
+}
+
+// Stops a started kit as the program's exit does, and forgets it.
+inline void stopKit() {
+    ampClose();
+    mcpClose();
+    tsClose();
+    sound::reset();
+}
+
 // A fixture that installs the fake machine and starts the kit on a simulated card, as the
 // intro's start-up does, stopping it again after the test.
 class KitTest : public testing::Test {
@@ -77,45 +122,11 @@ class KitTest : public testing::Test {
         sound::reset();
     }
     void TearDown() override {
-        ampClose();
-        mcpClose();
-        tsClose();
-        sound::reset();
+        stopKit();
         host::install(nullptr);
     }
     // Starts everything up to the routine on a card of `type`; false when a step fails.
-    bool start(int type = ID_SB16) {
-        sound::simulateCard(type);
-        SOUNDCARD card{};
-        if (detectGUS(&card) && detectPAS(&card) && detectAria(&card) && detectSB16(&card) &&
-            detectSBPro(&card) && detectSB(&card))
-            return false;
-        if (card.ID == ID_SB16 || card.ID == ID_PAS16 || card.ID == ID_ARIA) card.sampleSize = 2;
-        tsInit();
-        if (card.ID != ID_GUS) mcpInitSoundDevice(deviceFor(card.ID), &card);
-        MCPSTRUCT m{13000, 2, 0, 0, 9681, 4840};
-        if (mcpInit(&m) != 0) return false;
-        cdiInit();
-        cdiRegister(&CDI_MCP, 0, 31);
-        if (ampInit(0) != 0) return false;
-        tsAddRoutine(ampInterrupt, 11931);
-        mcpStartVoice();
-        return true;
-    }
-    static SDI_INIT deviceFor(int id) {
-        switch (id) {
-        case ID_SB:
-            return SDI_SB;
-        case ID_SBPRO:
-            return SDI_SBPro;
-        case ID_SB16:
-            return SDI_SB16;
-        case ID_ARIA:
-            return SDI_ARIA;
-        default:
-            return SDI_PAS;
-        }
-    }
+    bool start(int type = ID_SB16) { return startKit(type); }
     // Runs the virtual clock on by `seconds`.
     void run(double seconds) { fake->clockImpl.sleepUntil(fake->clockImpl.now() + seconds); }
     FakeHost *fake = nullptr;
