@@ -52,8 +52,12 @@ const char kHelp[] =
     "  RUXINTRO_RENDERER=gpu|cpu        scale the picture with SDL's renderer, or on\n"
     "                                   the processor; by default the processor\n"
     "                                   where SDL's OpenGL draws in software\n"
-    "  PULSE_SERVER=SERVER              play through this sound server\n"
-    "  PULSE_LATENCY_MSEC=N             have the sound server buffer N ms\n"
+    "  RUXINTRO_AUDIO=OUTPUT            play through this output alone: pipewire,\n"
+    "                                   pulse or sdl (by default the first of them\n"
+    "                                   that answers)\n"
+    "  PULSE_SERVER=SERVER              play through this PulseAudio server\n"
+    "  PULSE_LATENCY_MSEC=N             have the PulseAudio server buffer N ms\n"
+    "  PIPEWIRE_LATENCY=N/RATE          ask PipeWire for a quantum of N frames\n"
     "  SDL_AUDIODRIVER=DRIVER           play through SDL's audio output and DRIVER\n"
     "                                   (dummy: without a sound device)\n";
 

@@ -75,7 +75,7 @@ bool PacedClock::mayReach(double t, double w, double &wake) {
             s.stalled = true;
             followFrom(now_, w);
         }
-        if (!s.stalled) {
+        if (!s.stalled && !s.idle) {
             paced_ = true;
             // The frames the device will hold once the sound up to `t` is written.
             const double ahead =
@@ -85,10 +85,17 @@ bool PacedClock::mayReach(double t, double w, double &wake) {
                 followFrom(t, w);
                 return true;
             }
-            // Look again once it has played the frames over its lead, or, while it does not
-            // play, in a moment.
-            wake = device_.playing() ? w + (ahead - lead) / s.rate : w + kPoll;
-            return false;
+            // Look again once it has played the frames over its lead, or, while it has sound
+            // and does not play it, in a moment.
+            if (device_.playing() || device_.queued() > 0) {
+                wake = device_.playing() ? w + (ahead - lead) / s.rate : w + kPoll;
+                return false;
+            }
+            // It has played all it was given, and nothing has been written for a lead: the
+            // time goes on by the wall until something is.
+            s.idle = true;
+            paced_ = false;
+            followFrom(now_, w);
         }
     }
     const double at = followWall_ + (t - followTime_);
@@ -109,7 +116,7 @@ bool PacedClock::Output::open(const AudioFormat &format) {
     PacedClock &c = clock_;
     c.stream_ = {};
     if (!c.device_.open(format)) return false;
-    c.stream_ = {true, format.rate, 0, c.now_, -1, c.wall_.now(), false};
+    c.stream_ = {true, format.rate, 0, c.now_, -1, c.wall_.now(), false, false};
     return true;
 }
 
@@ -129,6 +136,7 @@ std::size_t PacedClock::Output::write(const void *data, std::size_t frames) {
     if (c.stream_.open) {
         c.stream_.taken += static_cast<std::int64_t>(taken);
         c.stream_.lastWriteAt = c.now_;
+        if (taken > 0) c.stream_.idle = false;
     }
     return taken;
 }

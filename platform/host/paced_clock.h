@@ -50,7 +50,8 @@ class PacedClock final : public Clock {
     void setWaiter(Waiter *waiter) { waiter_ = waiter; }
 
     // Whether the device holds the time back now: an output is open, it has taken sound,
-    // and it plays it (or has stood still less than kStall).
+    // and it plays it (or has stood still less than kStall), or it has played it all and
+    // more is written within a lead.
     bool paced() const { return paced_; }
     // The frame of the device's sound that is the sound of time `t`, at or after the last
     // write: the end of that write, and `rate` frames a second of time after it. None
@@ -89,6 +90,7 @@ class PacedClock final : public Clock {
         std::int64_t lastHeard = -1;
         double heardMovedAt = 0; // the wall time the frame heard last changed
         bool stalled = false;    // it stood still too long: the time follows the wall
+        bool idle = false;       // it played all it was given: the time follows the wall
     };
 
     // Waits until the time may be `t`, running the waiter's things meanwhile; then it is.

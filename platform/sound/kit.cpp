@@ -8,9 +8,11 @@
 namespace sound {
 namespace {
 
+// Never destroyed: the kit's own exit routines and those of a program's tools use it at exit,
+// after the statics made since they were registered are gone.
 std::unique_ptr<Kit> &installed() {
-    static std::unique_ptr<Kit> k = std::make_unique<Kit>();
-    return k;
+    static auto *k = new std::unique_ptr<Kit>(std::make_unique<Kit>());
+    return *k;
 }
 
 } // namespace

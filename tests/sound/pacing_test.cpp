@@ -76,6 +76,18 @@ TEST_P(Pacing, AnHourOfSoundKeepsTheLeadWithinAStepAndEveryFrameOnce) {
     EXPECT_NEAR(paced->wall.now() * GetParam(), clock.now(), 0.2);
 }
 
+TEST_P(Pacing, TheSoundWrittenIsHeardToItsEndBeforeTheOutputCloses) {
+    ASSERT_TRUE(startKit(ID_SB16));
+    host::Clock &clock = host::current().clock();
+    clock.sleepUntil(1.0);
+    const double held = static_cast<double>(paced->device.queued()) / 13000;
+    ASSERT_GT(held, kLead / 2);
+    const double before = paced->wall.now();
+    ampClose();
+    mcpClose(); // plays out what the device holds, then closes it
+    EXPECT_NEAR(paced->wall.now() - before, held / GetParam(), 0.006);
+}
+
 INSTANTIATE_TEST_SUITE_P(DeviceClocks, Pacing, testing::Values(1.0005, 0.9995),
                          [](const testing::TestParamInfo<double> &p) {
                              return p.param > 1 ? std::string("Fast") : std::string("Slow");

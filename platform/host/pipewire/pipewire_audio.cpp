@@ -172,7 +172,10 @@ bool Audio::available() {
         if (!core_) {
             setFailure(std::strerror(errno));
         } else {
-            pw_core_add_listener(core_, &hooks_->core, &hooks_->coreEvents, this);
+            // The core's listener, through its proxy's own call (pw_core_add_listener is a
+            // macro of GNU C).
+            pw_proxy_add_object_listener(reinterpret_cast<pw_proxy *>(core_), &hooks_->core,
+                                         &hooks_->coreEvents, this);
         }
     }
     if (!core_) {
@@ -253,7 +256,8 @@ bool Audio::open(const AudioFormat &format) {
         }
         pw_stream_add_listener(s_->stream, &s_->listener, &hooks_->streamEvents, this);
         std::uint8_t buffer[1024];
-        spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+        spa_pod_builder b{};
+        spa_pod_builder_init(&b, buffer, sizeof buffer);
         spa_audio_info_raw info{};
         info.format = format.sampleBytes == 1 ? SPA_AUDIO_FORMAT_U8 : SPA_AUDIO_FORMAT_S16_LE;
         info.rate = static_cast<std::uint32_t>(format.rate);

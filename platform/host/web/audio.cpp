@@ -30,12 +30,13 @@ void Audio::close() {
     open_ = false;
 }
 
-void Audio::write(const void *, std::size_t frames) {
-    if (frames == 0 || toldNoWrites_) return;
+std::size_t Audio::write(const void *, std::size_t frames) {
+    if (frames == 0 || toldNoWrites_) return 0;
     toldNoWrites_ = true;
     std::fputs("web: the page's sound output plays only what its worklet makes; written sound "
                "is dropped\n",
                stderr);
+    return 0;
 }
 
 bool Audio::waitingToStart() const {

@@ -15,9 +15,13 @@ class Audio final : public host::Audio {
     // 16-bit stereo at any rate the browser takes; false for other formats.
     bool open(const AudioFormat &format) override;
     void close() override;
-    void write(const void *, std::size_t frames) override;
-    // Nothing written is heard.
+    // Takes nothing: says so once.
+    std::size_t write(const void *, std::size_t frames) override;
+    // Nothing written is heard, queued or taken.
     std::int64_t heard() const override { return 0; }
+    std::int64_t queued() const override { return 0; }
+    std::int64_t room() const override { return 0; }
+    bool playing() const override { return false; }
     std::int64_t startLead() const override { return 0; }
 
     // Open, and the page waits for a click or key to start the sound.
