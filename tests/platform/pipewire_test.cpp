@@ -8,12 +8,15 @@
 #include <support/process.h>
 #include <support/scratch.h>
 
+#include "feeding.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -23,7 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
-constexpr int kRate = 13000;
+using namespace output_test;
 
 class PipewireOutput : public testing::Test {
   protected:
@@ -57,32 +60,17 @@ class PipewireOutput : public testing::Test {
         EXPECT_EQ(r.status, 0) << r.err;
         return r.out;
     }
-    // Opens 16-bit stereo and writes the lead, then 10 ms of sound every 10 ms, as the
-    // player's routine does.
+    // Opens 16-bit stereo and feeds it as the player's routine does.
     void openAndFeed() {
         ASSERT_TRUE(audio_.available()) << audio_.failure();
         ASSERT_TRUE(audio_.open({kRate, 2, 2})) << audio_.failure();
         ASSERT_GT(audio_.startLead(), 0);
-        std::vector<std::int16_t> lead(static_cast<std::size_t>(audio_.startLead()) * 2);
-        audio_.write(lead.data(), lead.size() / 2);
-        feeder_ = std::thread([this] {
-            std::vector<std::int16_t> step(kRate / 100 * 2);
-            auto next = Steady::now();
-            while (feeding_) {
-                written_ += static_cast<std::int64_t>(audio_.write(step.data(), step.size() / 2));
-                next += 10ms;
-                std::this_thread::sleep_until(next);
-            }
-        });
+        feeder_.emplace(audio_);
     }
-    void stopFeeding() {
-        feeding_ = false;
-        if (feeder_.joinable()) feeder_.join();
-    }
+    void stopFeeding() { feeder_.reset(); }
     // Waits until the heard frame has moved past `frames`, for up to 3 s.
     void playUntil(std::int64_t frames) {
-        for (int i = 0; i < 300 && audio_.heard() <= frames; ++i) std::this_thread::sleep_for(10ms);
-        ASSERT_GT(audio_.heard(), frames);
+        ASSERT_TRUE(heardPast(audio_, frames, 3)) << "heard " << audio_.heard();
     }
     // How far the frame heard moves in `d`.
     std::int64_t movedIn(std::chrono::milliseconds d) {
@@ -94,9 +82,7 @@ class PipewireOutput : public testing::Test {
     host::pipewire::Audio audio_{"ruxintro-test"};
     std::string dir_, runtime_;
     bool started_ = false;
-    std::atomic<bool> feeding_{true};
-    std::atomic<std::int64_t> written_{0};
-    std::thread feeder_;
+    std::optional<Feeder> feeder_;
 };
 
 TEST_F(PipewireOutput, TheFrameHeardMovesWithTheServersClockAndBetweenItsCycles) {
@@ -118,7 +104,7 @@ TEST_F(PipewireOutput, TheFrameHeardMovesWithTheServersClockAndBetweenItsCycles)
     }
     EXPECT_GE(moved, 6);
     // It holds what was written less what was heard, and no more than its lead and room.
-    EXPECT_LE(audio_.heard(), audio_.startLead() + written_);
+    EXPECT_LE(audio_.heard(), audio_.startLead() + feeder_->written());
     EXPECT_LE(audio_.queued() + audio_.room(), audio_.startLead() + kRate / 10);
 }
 

@@ -7,11 +7,14 @@
 #include <support/process.h>
 #include <support/scratch.h>
 
+#include "feeding.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRate = 13000;
+using namespace output_test;
 
 // A private server, started for each test and stopped after it.
 class PulseOutput : public testing::Test {
@@ -46,40 +49,24 @@ class PulseOutput : public testing::Test {
         testsupport::runProgram(RUX_PULSE_SERVER, {"stop", dir_});
         started_ = false;
     }
-    // Opens 16-bit stereo and writes the lead, then 10 ms of sound every 10 ms, as the
-    // player's routine does.
+    // Opens 16-bit stereo and feeds it as the player's routine does.
     void openAndFeed() {
         ASSERT_TRUE(audio_.available()) << audio_.failure();
         ASSERT_TRUE(audio_.open({kRate, 2, 2})) << audio_.failure();
         ASSERT_GT(audio_.startLead(), 0);
-        std::vector<std::int16_t> lead(static_cast<std::size_t>(audio_.startLead()) * 2);
-        audio_.write(lead.data(), lead.size() / 2);
-        feeder_ = std::thread([this] {
-            std::vector<std::int16_t> step(kRate / 100 * 2);
-            auto next = std::chrono::steady_clock::now();
-            while (feeding_) {
-                audio_.write(step.data(), step.size() / 2);
-                next += 10ms;
-                std::this_thread::sleep_until(next);
-            }
-        });
+        feeder_.emplace(audio_);
     }
-    void stopFeeding() {
-        feeding_ = false;
-        if (feeder_.joinable()) feeder_.join();
-    }
+    void stopFeeding() { feeder_.reset(); }
     // Waits until the heard frame has moved past `frames`, for up to 5 s: a null sink that
     // was idle plays its first stream only once the 2 s it had buffered of nothing are over.
     void playUntil(std::int64_t frames) {
-        for (int i = 0; i < 500 && audio_.heard() <= frames; ++i) std::this_thread::sleep_for(10ms);
-        ASSERT_GT(audio_.heard(), frames);
+        ASSERT_TRUE(heardPast(audio_, frames, 5)) << "heard " << audio_.heard();
     }
 
     host::pulse::Audio audio_{"ruxintro-test"};
     std::string dir_;
     bool started_ = false;
-    std::atomic<bool> feeding_{true};
-    std::thread feeder_;
+    std::optional<Feeder> feeder_;
 };
 
 TEST_F(PulseOutput, TheFrameHeardIsTheServersOwnWithin10MsAndMovesBetweenItsReports) {
