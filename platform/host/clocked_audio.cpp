@@ -12,9 +12,7 @@ ClockedAudio::ClockedAudio(const Clock &clock, double leadSeconds, double capaci
       speed_(speed) {}
 
 bool ClockedAudio::open(const AudioFormat &format) {
-    if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
-        (format.channels != 1 && format.channels != 2))
-        return false;
+    if (!format.valid()) return false;
     stream_ = {true, format, 0, 0, clock_.now(), false};
     return true;
 }

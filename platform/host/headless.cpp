@@ -20,9 +20,7 @@ void VirtualClock::removeTimer(int id) {
 }
 
 bool CapturedAudio::open(const AudioFormat &format) {
-    if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
-        (format.channels != 1 && format.channels != 2))
-        return false;
+    if (!format.valid()) return false;
     format_ = format;
     openedAt_ = clock_.now();
     open_ = true;

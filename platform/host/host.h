@@ -67,6 +67,11 @@ struct AudioFormat {
     int channels = 0;    // 1 mono, 2 stereo
     // Bytes of one frame.
     int frameBytes() const { return sampleBytes * channels; }
+    // Whether it is a format an output plays: a rate, 1 or 2 bytes a sample, 1 or 2 channels.
+    bool valid() const {
+        return rate > 0 && (sampleBytes == 1 || sampleBytes == 2) &&
+               (channels == 1 || channels == 2);
+    }
 };
 
 // The sound output: a device that plays the mixed sound written to it, in order, at its own

@@ -229,9 +229,7 @@ void Audio::stateChanged(void *self, int old, int state, const char *error) {
 
 bool Audio::open(const AudioFormat &format) {
     close();
-    if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
-        (format.channels != 1 && format.channels != 2) || !available())
-        return false;
+    if (!format.valid() || !available()) return false;
     auto s = std::make_unique<Stream>();
     s->format = format;
     // A second of sound, in a power of two of bytes.

@@ -141,9 +141,7 @@ void Audio::disconnect() {
 
 bool Audio::open(const AudioFormat &format) {
     close();
-    if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
-        (format.channels != 1 && format.channels != 2) || !available())
-        return false;
+    if (!format.valid() || !available()) return false;
     const pa_sample_spec sampleFormat{format.sampleBytes == 1 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
                                       static_cast<std::uint32_t>(format.rate),
                                       static_cast<std::uint8_t>(format.channels)};

@@ -31,9 +31,7 @@ bool Audio::available() {
 
 bool Audio::open(const AudioFormat &format) {
     close();
-    if (format.rate <= 0 || (format.sampleBytes != 1 && format.sampleBytes != 2) ||
-        (format.channels != 1 && format.channels != 2))
-        return false;
+    if (!format.valid()) return false;
     if (!startSubsystem()) return false;
     const char *driver = SDL_GetCurrentAudioDriver();
     if (driver && std::strcmp(driver, "dummy") == 0) {
