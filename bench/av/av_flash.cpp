@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@ constexpr int kRate = 48000;
 constexpr int kClickSamples = 48;   // 1 ms at full scale
 constexpr double kFirstClick = 1.0; // seconds of silence before the first click
 constexpr double kFlashSeconds = 0.15;
+constexpr double kSettleSeconds = 0.25; // of answers on a click's time: more than a cycle
 
 struct Source {
     std::int64_t written = 0; // samples handed to the server so far
@@ -172,19 +174,20 @@ int main(int argc, char **argv) {
         return at;
     };
 
-    // One line per click: when it was due to be heard and when the window turned white
-    // (before and after the request reached the server).
-    std::printf("click\theard\twall_before\twall_after\n");
+    // One line per click: when it was due to be heard, when the window turned white (before
+    // and after the request reached the server), and how far apart the server's answers on
+    // its due time were.
+    std::printf("click\theard\twall_before\twall_after\tspread\n");
     int status = 0;
     for (int k = 0; k < count && status == 0; ++k) {
         const std::int64_t sample = src.first + k * src.period;
         double due = 0;
-        // Ask until the click is less than 50 ms away, then once more 10 ms before it.
+        // Ask until the click is less than 0.4 s away.
         for (int tries = 0; tries < 10000 && status == 0; ++tries) {
             due = heardAt(sample);
             if (src.failed) status = 1;
-            if (due != 0 && due - wallNow() < 0.05) break;
-            double wait = due != 0 ? due - wallNow() - 0.05 : 0.01;
+            if (due != 0 && due - wallNow() < 0.4) break;
+            double wait = due != 0 ? due - wallNow() - 0.4 : 0.01;
             usleep(static_cast<useconds_t>((wait > 0 ? wait : 0) * 1e6) + 1000);
         }
         if (status != 0 || due == 0) {
@@ -192,15 +195,25 @@ int main(int argc, char **argv) {
             status = 1;
             break;
         }
-        if (due - wallNow() > 0.01) {
-            sleepUntil(due - 0.01);
-            if (double again = heardAt(sample)) due = again;
+        // Then the latest of the answers over a while longer than any cycle of the server's.
+        // A server that takes a whole cycle's samples at its start (PipeWire takes a quantum,
+        // up to 170 ms) reports them taken while they are still being played: an answer made
+        // early in a cycle says the click comes up to a cycle too soon, one made just before
+        // the next cycle says it truly. PulseAudio's answers agree to a fraction of a ms.
+        double earliest = due;
+        const double settled = wallNow() + kSettleSeconds;
+        while (wallNow() < std::min(settled, due - 0.02)) {
+            if (double again = heardAt(sample)) {
+                due = std::max(due, again);
+                earliest = std::min(earliest, again);
+            }
+            usleep(1000);
         }
         sleepUntil(due);
         double before = wallNow();
         fill(d, w, gc, WhitePixel(d, screen), width, height);
         double after = wallNow();
-        std::printf("%d\t%.6f\t%.6f\t%.6f\n", k, due, before, after);
+        std::printf("%d\t%.6f\t%.6f\t%.6f\t%.6f\n", k, due, before, after, due - earliest);
         std::fflush(stdout);
         usleep(static_cast<useconds_t>(kFlashSeconds * 1e6));
         fill(d, w, gc, BlackPixel(d, screen), width, height);

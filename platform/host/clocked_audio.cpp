@@ -53,7 +53,7 @@ std::int64_t ClockedAudio::queued() const {
 std::int64_t ClockedAudio::room() const {
     if (!stream_.open) return 0;
     const auto capacity = static_cast<std::int64_t>(capacity_ * stream_.format.rate);
-    return std::max<std::int64_t>(capacity - queued(), 0);
+    return std::max<std::int64_t>(capacity - queued(), 0) / roomBlock_ * roomBlock_;
 }
 
 bool ClockedAudio::playing() const {

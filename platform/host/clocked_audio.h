@@ -7,6 +7,7 @@
 
 #include <host/host.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace host {
@@ -35,6 +36,9 @@ class ClockedAudio final : public Audio {
 
     // Pauses or resumes playing: while paused the frame heard stands still.
     void setPaused(bool paused);
+    // Makes room in whole blocks of `frames`, as a sound server asks for its sound a request
+    // at a time: the room is what it holds below its capacity, less what is short of a block.
+    void setRoomBlock(std::int64_t frames) { roomBlock_ = std::max<std::int64_t>(frames, 1); }
 
   private:
     // Frames heard at the clock's time `t`, from the last change on.
@@ -53,6 +57,7 @@ class ClockedAudio final : public Audio {
     const Clock &clock_;
     const double lead_, capacity_, speed_;
     Consumer consumer_;
+    std::int64_t roomBlock_ = 1;
     Stream stream_;
 };
 

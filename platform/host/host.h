@@ -90,9 +90,10 @@ class Audio {
     // it already holds, as many as its room allows; returns how many it took. Never waits.
     virtual std::size_t write(const void *data, std::size_t frames) = 0;
     // The frame being heard now: every frame taken before it has left the speakers. Counts
-    // from the first frame taken since the open.
+    // from the first frame taken since the open; below 0 while the device still plays what
+    // it held before the first (-N: the first is heard N frames from now).
     virtual std::int64_t heard() const = 0;
-    // Frames taken and not yet heard.
+    // Frames taken and not yet heard, and those still to play before the first.
     virtual std::int64_t queued() const = 0;
     // Frames it takes now without holding more than its buffer.
     virtual std::int64_t room() const = 0;

@@ -77,18 +77,21 @@ bool PacedClock::mayReach(double t, double w, double &wake) {
         }
         if (!s.stalled && !s.idle) {
             paced_ = true;
-            // The frames the device will hold once the sound up to `t` is written.
-            const double ahead =
-                static_cast<double>(device_.queued()) + std::max(t - s.lastWriteAt, 0.0) * s.rate;
+            // The sound up to `t` is written once it is reached: the device must have room
+            // for it, and hold no more than its lead with it.
+            const double need = std::max(t - s.lastWriteAt, 0.0) * s.rate;
+            const double ahead = static_cast<double>(device_.queued()) + need;
             const auto lead = static_cast<double>(device_.startLead());
-            if (ahead <= lead) {
+            const auto room = static_cast<double>(device_.room());
+            if (ahead <= lead && std::ceil(need - 1e-9) <= room) {
                 followFrom(t, w);
                 return true;
             }
-            // Look again once it has played the frames over its lead, or, while it has sound
-            // and does not play it, in a moment.
+            // Look again once it has played the frames over its lead or made the room, or,
+            // while it has sound and does not play it, in a moment.
             if (device_.playing() || device_.queued() > 0) {
-                wake = device_.playing() ? w + (ahead - lead) / s.rate : w + kPoll;
+                const double over = std::max(ahead - lead, need - room);
+                wake = device_.playing() ? w + over / s.rate : w + kPoll;
                 return false;
             }
             // It has played all it was given, and nothing has been written for a lead: the

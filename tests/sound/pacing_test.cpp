@@ -18,7 +18,7 @@ constexpr double kLead = 0.06;
 // A machine whose clock the sound device paces, on a virtual wall clock.
 class PacedHost final : public host::Host {
   public:
-    explicit PacedHost(double speed) : device(wall, kLead, kLead + 0.1, speed) {}
+    PacedHost(double speed, double capacity) : device(wall, kLead, capacity, speed) {}
     host::Clock &clock() override { return clock_; }
     host::Input &input() override { return input_; }
     host::Video &video() override { return video_; }
@@ -36,8 +36,9 @@ class PacedHost final : public host::Host {
 
 class Pacing : public testing::TestWithParam<double> {
   protected:
-    void SetUp() override {
-        auto h = std::make_unique<PacedHost>(GetParam());
+    void SetUp() override { installHost(kLead + 0.1); }
+    void installHost(double capacity) {
+        auto h = std::make_unique<PacedHost>(GetParam(), capacity);
         paced = h.get();
         paced->device.setConsumer([this](const void *, std::size_t bytes) {
             paced->taken += static_cast<std::int64_t>(bytes / 4);
@@ -74,6 +75,21 @@ TEST_P(Pacing, AnHourOfSoundKeepsTheLeadWithinAStepAndEveryFrameOnce) {
     EXPECT_NEAR(static_cast<double>(o.framesOut), lead + clock.now() * 13000, kStep + 1);
     // And the device's own clock set the pace: an hour of its sound took an hour of its time.
     EXPECT_NEAR(paced->wall.now() * GetParam(), clock.now(), 0.2);
+}
+
+// As a sound server does: it holds no more than the lead, and makes room a request of 15 ms
+// at a time, so that it often has less room than the lead leaves. The time waits for the
+// room: no frame is mixed that it cannot take.
+TEST_P(Pacing, ADeviceThatMakesRoomARequestAtATimeIsNeverWrittenPast) {
+    installHost(kLead);
+    paced->device.setRoomBlock(195);
+    ASSERT_TRUE(startKit(ID_SB16));
+    host::Clock &clock = host::current().clock();
+    clock.sleepUntil(600);
+    const sound::Output &o = *sound::current().mixer.output;
+    EXPECT_EQ(o.dropped, 0);
+    EXPECT_EQ(paced->taken, o.framesOut);
+    EXPECT_NEAR(paced->wall.now() * GetParam(), clock.now(), 0.1);
 }
 
 TEST_P(Pacing, TheSoundWrittenIsHeardToItsEndBeforeTheOutputCloses) {

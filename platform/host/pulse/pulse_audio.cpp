@@ -15,8 +15,11 @@ namespace {
 
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
 constexpr pa_usec_t kBufferUsec = 60 * PA_USEC_PER_MSEC;
-// How often the server is asked where the stream is.
-constexpr auto kReportEvery = std::chrono::milliseconds(50);
+// How often the server is asked where the stream is, whether or not anything is written: a
+// writer that waits for the stream to move on learns that it has from these reports.
+constexpr auto kReportEvery = std::chrono::milliseconds(20);
+constexpr pa_usec_t kReportUsec =
+    std::chrono::duration_cast<std::chrono::microseconds>(kReportEvery).count();
 
 // Holds the loop's lock for a scope.
 class Locked {
@@ -179,6 +182,9 @@ bool Audio::open(const AudioFormat &format) {
     }
     const pa_buffer_attr *got = pa_stream_get_buffer_attr(stream_);
     s_->lead = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
+    askForTiming();
+    reportTimer_ =
+        pa_context_rttime_new(context_, pa_rtclock_now() + kReportUsec, &Audio::reportDue, this);
     open_ = true;
     return true;
 }
@@ -194,6 +200,8 @@ void Audio::close() {
 }
 
 void Audio::dropStream() {
+    if (reportTimer_) pa_threaded_mainloop_get_api(loop_)->time_free(reportTimer_);
+    reportTimer_ = nullptr;
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_event_callback(stream_, nullptr, nullptr);
     pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
@@ -231,11 +239,11 @@ std::size_t Audio::write(const void *data, std::size_t frames) {
     const std::size_t writable = pa_stream_writable_size(stream_);
     if (writable == static_cast<std::size_t>(-1)) return 0;
     const std::size_t n = std::min(frames, writable / frameBytes);
-    if (n > 0 && pa_stream_write(stream_, data, n * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) == 0)
+    if (n > 0 &&
+        pa_stream_write(stream_, data, n * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) == 0) {
         s_->written += static_cast<std::int64_t>(n);
-    // A new report every 50 ms; one asked for that never came is asked for again.
-    const auto since = Steady::now() - s_->askedAt;
-    if ((!s_->asking && since >= kReportEvery) || since >= 10 * kReportEvery) askForTiming();
+        if (s_->dry) ++s_->underruns, s_->dry = false;
+    }
     return n;
 }
 
@@ -246,15 +254,20 @@ std::int64_t Audio::heard() const {
     const Report r = report_.get();
     if (r.valid && !s.gone) {
         double frames = r.frames;
-        if (r.playing && !s.corked)
+        // The sink plays on through what it held before the stream's first frame (then the
+        // frame is below 0) whether or not the stream has started: up to that first frame
+        // the time since the report moves it on too.
+        const bool before = r.frames < 0;
+        if ((r.playing || before) && !s.corked)
             frames += static_cast<double>(nowNs() - r.atNs) * 1e-9 * s.format.rate;
+        if (before && !r.playing) frames = std::min(frames, 0.0);
         frames = std::min(frames, static_cast<double>(s.written.load()));
         const auto f = static_cast<std::int64_t>(std::floor(frames));
         while (f > heard && !s.lastHeard.compare_exchange_weak(heard, f)) {
         }
         heard = std::max(heard, f);
     }
-    return heard;
+    return heard == kNothingYet ? 0 : heard;
 }
 
 std::int64_t Audio::queued() const {
@@ -343,11 +356,20 @@ void Audio::timingUpdated(pa_stream *s, int success, void *self) {
         a->noteReport(*t);
 }
 
-// The server had nothing left to play; a stream that has not started yet does not count.
+// The server had nothing left to play. It counts once more sound comes: a stream that has
+// not started yet, or that was played to its end before the close, did not run dry.
 void Audio::ranDry(pa_stream *, void *self) {
     auto *a = static_cast<Audio *>(self);
     const Report r = a->report_.get();
-    if (r.valid && r.frames > 0) ++a->s_->underruns;
+    if (r.valid && r.frames > 0) a->s_->dry = true;
+}
+
+// A new report every kReportEvery; one asked for that never came is asked for again.
+void Audio::reportDue(pa_mainloop_api *, pa_time_event *e, const struct timeval *, void *self) {
+    auto *a = static_cast<Audio *>(self);
+    const auto since = Steady::now() - a->s_->askedAt;
+    if ((!a->s_->asking && since >= kReportEvery) || since >= 10 * kReportEvery) a->askForTiming();
+    pa_context_rttime_restart(a->context_, e, pa_rtclock_now() + kReportUsec);
 }
 
 // Reports that libpulse asked for by itself.

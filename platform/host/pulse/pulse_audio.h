@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct pa_context;
 struct pa_stream;
 struct pa_proplist;
 struct pa_timing_info;
+struct pa_mainloop_api;
+struct pa_time_event;
 
 namespace host::pulse {
 
@@ -79,6 +82,7 @@ class Audio final : public host::Audio {
     static void timingUpdated(pa_stream *s, int success, void *self);
     static void latencyUpdated(pa_stream *s, void *self);
     static void ranDry(pa_stream *s, void *self);
+    static void reportDue(pa_mainloop_api *, pa_time_event *e, const struct timeval *, void *self);
 
     // The server's last report of the stream: written under the loop's lock, read by any
     // thread without one (a count kept odd while a report is written), so that asking where
@@ -102,6 +106,8 @@ class Audio final : public host::Audio {
     };
     static std::int64_t nowNs();
 
+    // lastHeard before the first report.
+    static constexpr std::int64_t kNothingYet = std::numeric_limits<std::int64_t>::min();
     // One stream, from its open to its close: made fresh by each open. Written under the
     // loop's lock but for the atomics, which any thread reads.
     struct Stream {
@@ -112,18 +118,20 @@ class Audio final : public host::Audio {
         bool asking = false; // a report asked for has not come yet
         Steady::time_point askedAt{};
         // The last heard frame: heard() never goes back from it.
-        mutable std::atomic<std::int64_t> lastHeard{0};
+        mutable std::atomic<std::int64_t> lastHeard{kNothingYet};
         // The server went away during play.
         std::atomic<bool> gone{false};
         std::uint64_t reports = 0; // reports received
-        int underruns = 0;         // times the stream ran dry
+        int underruns = 0;         // times the stream ran dry with more to play
+        bool dry = false;          // it ran dry, and nothing has been written since
     };
 
     const std::string name_;
     pa_threaded_mainloop *loop_ = nullptr;
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
-    std::atomic<bool> open_{false}; // a stream is open
+    pa_time_event *reportTimer_ = nullptr; // asks for reports while a stream is open
+    std::atomic<bool> open_{false};        // a stream is open
     std::unique_ptr<Stream> s_ = std::make_unique<Stream>();
     mutable std::mutex failureMutex_; // guards failure_
     std::string failure_;
