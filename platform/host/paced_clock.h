@@ -1,7 +1,8 @@
 // The clock of a machine whose sound device plays what the program writes. Its time moves,
 // as the headless clock's does, only while the program waits, and each timer ticks at its own
 // moments on the waiting thread; the device holds it back, so that it runs no further ahead
-// of the sound being heard than the device's lead. A program that waits for its retraces and
+// of the sound being heard than the device's lead, nor further than the device has room to
+// take the sound of (a server makes room a request at a time). A program that waits for its retraces and
 // writes a step of sound a tick thus does exactly what it does headless, one lead ahead of
 // what is heard, and the device never holds more than its lead, whatever its clock's own
 // rate. While the device does not take the sound (no output open, nothing written yet, or

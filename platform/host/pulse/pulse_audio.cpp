@@ -159,6 +159,7 @@ bool Audio::open(const AudioFormat &format) {
     pa_stream_set_event_callback(stream_, &Audio::streamEvent, this);
     pa_stream_set_latency_update_callback(stream_, &Audio::latencyUpdated, this);
     pa_stream_set_underflow_callback(stream_, &Audio::ranDry, this);
+    pa_stream_set_write_callback(stream_, &Audio::wanted, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &sampleFormat));
@@ -180,9 +181,15 @@ bool Audio::open(const AudioFormat &format) {
         dropStream();
         return false;
     }
+    // The lead is the whole way out: the server's buffer and the sink's own latency, which
+    // the first report gives.
     const pa_buffer_attr *got = pa_stream_get_buffer_attr(stream_);
-    s_->lead = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
+    s_->tlength = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
     askForTiming();
+    waitFor(
+        loop_, [&] { return s_->reports > 0; }, [] { return false; });
+    s_->lead =
+        s_->tlength + static_cast<std::int64_t>(s_->sinkUsec * format.rate / PA_USEC_PER_SEC);
     reportTimer_ =
         pa_context_rttime_new(context_, pa_rtclock_now() + kReportUsec, &Audio::reportDue, this);
     open_ = true;
@@ -206,6 +213,7 @@ void Audio::dropStream() {
     pa_stream_set_event_callback(stream_, nullptr, nullptr);
     pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
     pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -228,6 +236,7 @@ void Audio::noteReport(const pa_timing_info &t) {
                  static_cast<double>(t.read_index) / f.frameBytes() -
                      static_cast<double>(t.sink_usec) * rate / PA_USEC_PER_SEC,
                  nowNs() - static_cast<std::int64_t>(t.transport_usec) * 1000, t.playing != 0});
+    s_->sinkUsec = t.configured_sink_usec;
     ++s_->reports;
 }
 
@@ -236,15 +245,43 @@ std::size_t Audio::write(const void *data, std::size_t frames) {
     Locked lock(loop_);
     if (pa_stream_get_state(stream_) != PA_STREAM_READY) return 0;
     const auto frameBytes = static_cast<std::size_t>(s_->format.frameBytes());
+    const auto n = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(roomNow(), 0, static_cast<std::int64_t>(frames)));
+    if (n == 0) return 0;
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    s_->pending.insert(s_->pending.end(), bytes, bytes + n * frameBytes);
+    s_->written += static_cast<std::int64_t>(n);
+    if (s_->dry) ++s_->underruns, s_->dry = false;
+    feed();
+    return n;
+}
+
+// Hands the server what it asks for of the sound kept, in whole frames.
+void Audio::feed() {
+    Stream &s = *s_;
+    if (s.pending.empty() || s.gone) return;
+    const std::size_t writable = pa_stream_writable_size(stream_);
+    if (writable == static_cast<std::size_t>(-1)) return;
+    const auto frameBytes = static_cast<std::size_t>(s.format.frameBytes());
+    const std::size_t n = std::min(writable, s.pending.size()) / frameBytes * frameBytes;
+    if (n == 0 || pa_stream_write(stream_, s.pending.data(), n, nullptr, 0, PA_SEEK_RELATIVE) != 0)
+        return;
+    s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// The server's room and what is left of the buffer kept beside it, with the loop's lock held.
+std::int64_t Audio::roomNow() const {
     const std::size_t writable = pa_stream_writable_size(stream_);
     if (writable == static_cast<std::size_t>(-1)) return 0;
-    const std::size_t n = std::min(frames, writable / frameBytes);
-    if (n > 0 &&
-        pa_stream_write(stream_, data, n * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) == 0) {
-        s_->written += static_cast<std::int64_t>(n);
-        if (s_->dry) ++s_->underruns, s_->dry = false;
-    }
-    return n;
+    const auto frameBytes = static_cast<std::int64_t>(s_->format.frameBytes());
+    const auto kept = static_cast<std::int64_t>(s_->pending.size()) / frameBytes;
+    return std::max<std::int64_t>(
+        static_cast<std::int64_t>(writable) / frameBytes + s_->tlength - kept, 0);
+}
+
+// The server asks for sound.
+void Audio::wanted(pa_stream *, std::size_t, void *self) {
+    static_cast<Audio *>(self)->feed();
 }
 
 std::int64_t Audio::heard() const {
@@ -278,9 +315,7 @@ std::int64_t Audio::queued() const {
 std::int64_t Audio::room() const {
     if (!stream_ || s_->gone) return 0;
     Locked lock(loop_);
-    const std::size_t writable = pa_stream_writable_size(stream_);
-    if (writable == static_cast<std::size_t>(-1)) return 0;
-    return static_cast<std::int64_t>(writable) / s_->format.frameBytes();
+    return roomNow();
 }
 
 std::int64_t Audio::startLead() const {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct pa_threaded_mainloop;
 struct pa_context;
@@ -42,14 +43,16 @@ class Audio final : public host::Audio {
     bool open(const AudioFormat &format) override;
     // Ends the stream; says on standard error how often it ran dry, if it did.
     void close() override;
-    // Hands the server as many frames as its buffer has room for; none once it has gone.
+    // Takes as many frames as the server's buffer has room for and a server's buffer more,
+    // which it hands the server as the server asks for them; none once it has gone.
     std::size_t write(const void *data, std::size_t frames) override;
     // The frame heard now, by the server's last report; it never goes back, and never past
     // what was written. Once the server has gone away it stands still.
     std::int64_t heard() const override;
     // Frames written and not yet heard; none once the server has gone.
     std::int64_t queued() const override;
-    // What the server's buffer takes now (its writable size); none once it has gone.
+    // What it takes now (the server's writable size and what is left of the buffer beside
+    // it); none once it has gone.
     std::int64_t room() const override;
     // The stream plays: not corked, not starved, not gone.
     bool playing() const override;
@@ -74,6 +77,8 @@ class Audio final : public host::Audio {
     bool waitForContext();
     void lost(const char *why);
     void askForTiming();
+    void feed();
+    std::int64_t roomNow() const;
     // The report of `t`, received now. Under the loop's lock.
     void noteReport(const pa_timing_info &t);
     static void contextChanged(pa_context *c, void *self);
@@ -82,6 +87,7 @@ class Audio final : public host::Audio {
     static void timingUpdated(pa_stream *s, int success, void *self);
     static void latencyUpdated(pa_stream *s, void *self);
     static void ranDry(pa_stream *s, void *self);
+    static void wanted(pa_stream *s, std::size_t bytes, void *self);
     static void reportDue(pa_mainloop_api *, pa_time_event *e, const struct timeval *, void *self);
 
     // The server's last report of the stream: written under the loop's lock, read by any
@@ -112,7 +118,12 @@ class Audio final : public host::Audio {
     // loop's lock but for the atomics, which any thread reads.
     struct Stream {
         AudioFormat format;
-        std::int64_t lead = 0;
+        std::int64_t tlength = 0;   // frames the server buffers
+        std::uint64_t sinkUsec = 0; // the sink's latency, by the last report
+        std::int64_t lead = 0;      // the server's buffer and the sink's latency
+        // Sound taken and not yet asked for by the server, at most a server's buffer of it:
+        // fed to the server as it asks, so that it is never short of sound it could have had.
+        std::vector<std::uint8_t> pending;
         std::atomic<bool> corked{false};
         std::atomic<std::int64_t> written{0};
         bool asking = false; // a report asked for has not come yet
