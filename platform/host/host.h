@@ -74,6 +74,10 @@ struct AudioFormat {
     }
 };
 
+// Seconds of sound an output holds beyond the way out it reports, so that a writer that
+// writes in steps (the player's routine: 10 ms) is never late for the device.
+inline constexpr double kWriterMargin = 0.02;
+
 // The sound output: a device that plays the mixed sound written to it, in order, at its own
 // pace, and answers where it stands by its own count. No answer changes it; each may be read
 // from any thread.

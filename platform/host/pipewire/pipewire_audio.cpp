@@ -348,10 +348,10 @@ void Audio::process(void *self) {
                     static_cast<std::int64_t>(have) + held2,
                     static_cast<std::int64_t>(static_cast<double>(want) / s.format.rate * 1e9)});
     // The lead, anew each cycle, as the graph may change: the delay to the device and what
-    // the resampler holds, two cycles, and 20 ms for the writer's own steps.
+    // the resampler holds, two cycles, and the writer's margin.
     const double rate = s.format.rate;
     s.lead.store(static_cast<std::int64_t>(std::ceil(delay * rate)) + held2 + 2 * want +
-                     static_cast<std::int64_t>(0.02 * rate),
+                     static_cast<std::int64_t>(kWriterMargin * rate),
                  std::memory_order_relaxed);
 }
 

@@ -181,15 +181,17 @@ bool Audio::open(const AudioFormat &format) {
         dropStream();
         return false;
     }
-    // The lead is the whole way out: the server's buffer and the sink's own latency, which
-    // the first report gives.
+    // The lead is the whole way out (the server's buffer and the sink's own latency, which
+    // the first report gives) and the writer's margin, which waits beside the server's buffer.
     const pa_buffer_attr *got = pa_stream_get_buffer_attr(stream_);
     s_->tlength = got ? static_cast<std::int64_t>(got->tlength) / format.frameBytes() : 0;
     askForTiming();
     waitFor(
         loop_, [&] { return s_->reports > 0; }, [] { return false; });
-    s_->lead =
-        s_->tlength + static_cast<std::int64_t>(s_->sinkUsec * format.rate / PA_USEC_PER_SEC);
+    const auto margin = static_cast<std::int64_t>(kWriterMargin * format.rate);
+    s_->keep = s_->tlength + margin;
+    s_->lead = s_->tlength + margin +
+               static_cast<std::int64_t>(s_->sinkUsec * format.rate / PA_USEC_PER_SEC);
     reportTimer_ =
         pa_context_rttime_new(context_, pa_rtclock_now() + kReportUsec, &Audio::reportDue, this);
     open_ = true;
@@ -276,7 +278,7 @@ std::int64_t Audio::roomNow() const {
     const auto frameBytes = static_cast<std::int64_t>(s_->format.frameBytes());
     const auto kept = static_cast<std::int64_t>(s_->pending.size()) / frameBytes;
     return std::max<std::int64_t>(
-        static_cast<std::int64_t>(writable) / frameBytes + s_->tlength - kept, 0);
+        static_cast<std::int64_t>(writable) / frameBytes + s_->keep - kept, 0);
 }
 
 // The server asks for sound.

@@ -43,7 +43,8 @@ class Audio final : public host::Audio {
     bool open(const AudioFormat &format) override;
     // Ends the stream; says on standard error how often it ran dry, if it did.
     void close() override;
-    // Takes as many frames as the server's buffer has room for and a server's buffer more,
+    // Takes as many frames as the server's buffer has room for, and a server's buffer and the
+    // writer's margin more,
     // which it hands the server as the server asks for them; none once it has gone.
     std::size_t write(const void *data, std::size_t frames) override;
     // The frame heard now, by the server's last report; it never goes back, and never past
@@ -120,9 +121,11 @@ class Audio final : public host::Audio {
         AudioFormat format;
         std::int64_t tlength = 0;   // frames the server buffers
         std::uint64_t sinkUsec = 0; // the sink's latency, by the last report
-        std::int64_t lead = 0;      // the server's buffer and the sink's latency
-        // Sound taken and not yet asked for by the server, at most a server's buffer of it:
-        // fed to the server as it asks, so that it is never short of sound it could have had.
+        std::int64_t lead = 0;      // the server's buffer, the sink's latency, the margin
+        std::int64_t keep = 0;      // frames kept beside the server's buffer at most
+        // Sound taken and not yet asked for by the server (a server's buffer and the margin
+        // at most): fed to the server as it asks, so that it is never short of sound it could
+        // have had.
         std::vector<std::uint8_t> pending;
         std::atomic<bool> corked{false};
         std::atomic<std::int64_t> written{0};
