@@ -164,7 +164,11 @@ bool Audio::playing() const {
 
 std::int64_t Audio::startLead() const {
     if (dummy_) return dummy_->startLead();
-    return device_ != 0 ? 2 * stream_.buffer : 0;
+    // The buffer being played, which the frame heard counts as still queued; two more in the
+    // ring, so that each call finds a whole buffer there; and the writer's margin.
+    return device_ != 0
+               ? 3 * stream_.buffer + static_cast<std::int64_t>(kWriterMargin * stream_.format.rate)
+               : 0;
 }
 
 std::string Audio::failure() const {

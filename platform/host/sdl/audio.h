@@ -39,7 +39,7 @@ class Audio final : public host::Audio {
     std::int64_t room() const override;
     // While the callback takes written sound.
     bool playing() const override;
-    // Two device buffers.
+    // Three device buffers and the writer's margin.
     std::int64_t startLead() const override;
     std::string failure() const override;
 
