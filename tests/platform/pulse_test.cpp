@@ -92,6 +92,21 @@ TEST_F(PulseOutput, TheFrameHeardIsTheServersOwnWithin10MsAndMovesBetweenItsRepo
     EXPECT_GE(moved, 6);
 }
 
+// A writer that waits for the stream to play what it holds learns that it has, though it
+// writes nothing meanwhile: until the first frame the server still plays what its sink held
+// before, counted as still to play, and then the sound written is heard to its end.
+TEST_F(PulseOutput, SoundWrittenOnceIsHeardToItsEndWithNothingMoreWritten) {
+    ASSERT_TRUE(audio_.available()) << audio_.failure();
+    ASSERT_TRUE(audio_.open({kRate, 2, 2})) << audio_.failure();
+    const std::vector<std::int16_t> sound(static_cast<std::size_t>(kRate) / 10 * 2);
+    const std::int64_t taken = static_cast<std::int64_t>(audio_.write(sound.data(), kRate / 10));
+    ASSERT_GT(taken, audio_.startLead() / 2);
+    EXPECT_GE(audio_.queued(), taken);
+    playUntil(taken - 1);
+    EXPECT_EQ(audio_.heard(), taken);
+    EXPECT_EQ(audio_.queued(), 0);
+}
+
 TEST_F(PulseOutput, StandsStillWhileCorkedAndMovesOnOnceUncorked) {
     openAndFeed();
     playUntil(kRate / 10);

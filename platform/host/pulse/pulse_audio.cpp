@@ -53,6 +53,7 @@ void Audio::Board::put(const Report &r) {
     count_.fetch_add(1, std::memory_order_acq_rel); // odd: being written
     valid_.store(r.valid, std::memory_order_relaxed);
     frames_.store(r.frames, std::memory_order_relaxed);
+    taken_.store(r.taken, std::memory_order_relaxed);
     atNs_.store(r.atNs, std::memory_order_relaxed);
     playing_.store(r.playing, std::memory_order_relaxed);
     count_.fetch_add(1, std::memory_order_release);
@@ -62,7 +63,8 @@ Audio::Report Audio::Board::get() const {
     for (;;) {
         const std::uint32_t before = count_.load(std::memory_order_acquire);
         Report r{valid_.load(std::memory_order_relaxed), frames_.load(std::memory_order_relaxed),
-                 atNs_.load(std::memory_order_relaxed), playing_.load(std::memory_order_relaxed)};
+                 taken_.load(std::memory_order_relaxed), atNs_.load(std::memory_order_relaxed),
+                 playing_.load(std::memory_order_relaxed)};
         std::atomic_thread_fence(std::memory_order_acquire);
         if (before % 2 == 0 && count_.load(std::memory_order_relaxed) == before) return r;
     }
@@ -234,9 +236,8 @@ void Audio::noteReport(const pa_timing_info &t) {
     // The report was current when the server made it: half its round trip ago.
     const AudioFormat &f = s_->format;
     const double rate = f.rate;
-    report_.put({true,
-                 static_cast<double>(t.read_index) / f.frameBytes() -
-                     static_cast<double>(t.sink_usec) * rate / PA_USEC_PER_SEC,
+    const double taken = static_cast<double>(t.read_index) / f.frameBytes();
+    report_.put({true, taken - static_cast<double>(t.sink_usec) * rate / PA_USEC_PER_SEC, taken,
                  nowNs() - static_cast<std::int64_t>(t.transport_usec) * 1000, t.playing != 0});
     s_->sinkUsec = t.configured_sink_usec;
     ++s_->reports;
@@ -292,15 +293,13 @@ std::int64_t Audio::heard() const {
     std::int64_t heard = s.lastHeard.load();
     const Report r = report_.get();
     if (r.valid && !s.gone) {
+        // The sink plays on, the time since the report moving the frame heard, whether or not
+        // the stream is playing: before its first frame it plays what it held before (the
+        // frame is then below 0), and after the stream ran out, the last the stream gave it.
+        // A stream that does not play is heard up to what the server has taken of it.
         double frames = r.frames;
-        // The sink plays on through what it held before the stream's first frame (then the
-        // frame is below 0) whether or not the stream has started: up to that first frame
-        // the time since the report moves it on too.
-        const bool before = r.frames < 0;
-        if ((r.playing || before) && !s.corked)
-            frames += static_cast<double>(nowNs() - r.atNs) * 1e-9 * s.format.rate;
-        if (before && !r.playing) frames = std::min(frames, 0.0);
-        frames = std::min(frames, static_cast<double>(s.written.load()));
+        if (!s.corked) frames += static_cast<double>(nowNs() - r.atNs) * 1e-9 * s.format.rate;
+        frames = std::min(frames, r.playing ? static_cast<double>(s.written.load()) : r.taken);
         const auto f = static_cast<std::int64_t>(std::floor(frames));
         while (f > heard && !s.lastHeard.compare_exchange_weak(heard, f)) {
         }

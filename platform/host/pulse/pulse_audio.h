@@ -97,6 +97,7 @@ class Audio final : public host::Audio {
     struct Report {
         bool valid = false;
         double frames = 0;     // the frame heard when it was made
+        double taken = 0;      // the frames the server had taken from the stream by then
         std::int64_t atNs = 0; // when that was, on the steady clock
         bool playing = false;
     };
@@ -108,7 +109,7 @@ class Audio final : public host::Audio {
       private:
         std::atomic<std::uint32_t> count_{0};
         std::atomic<bool> valid_{false}, playing_{false};
-        std::atomic<double> frames_{0};
+        std::atomic<double> frames_{0}, taken_{0};
         std::atomic<std::int64_t> atNs_{0};
     };
     static std::int64_t nowNs();
