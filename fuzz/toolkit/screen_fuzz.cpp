@@ -12,8 +12,10 @@
 #include <modex/modex_state.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -35,10 +37,14 @@ bool Holds(int i, const std::uint8_t *rec) {
            d[i * 3 + 2] == (rec[2] & 63);
 }
 
+// Page p as Mark leaves it, compared whole rather than pixel by pixel.
 bool PageMarked(int p) {
-    const auto v = static_cast<std::uint8_t>(100 + p);
-    return std::all_of(modex::page(p).begin(), modex::page(p).end(),
-                       [v](auto x) { return x == v; });
+    static const auto marked = [] {
+        std::array<modex::Page, 4> pages;
+        for (int q = 0; q < 4; ++q) pages[q].fill(static_cast<std::uint8_t>(100 + q));
+        return pages;
+    }();
+    return std::memcmp(modex::page(p).data(), marked[p].data(), modex::kPageSize) == 0;
 }
 
 } // namespace
