@@ -1,7 +1,11 @@
-// Fuzzes LoadFont and the drawing of what it loads; the input is the font file.
+// Fuzzes LoadFont and the drawing of what it loads. The input is the font file; LoadFont reads
+// only its first 4 + 256 x cell + 18 bytes, and what follows is the text to draw: records of a
+// byte `how` (place how % 25 of the page's corners, edges, centre and beyond, drawn through
+// how / 25 % 6: each character alone, Write_PutString, or Write justified 0-3), a length and
+// that many characters, up to kTextBytes in all. A font with nothing after it draws every
+// character alone at the centre, and characters 1-255 once more through Write, ten or so a place.
 // Promises checked: a refused file changes no colour; a font that loads sets only entries
-// 9-14, and draws every character (at the page's corners and beyond them, alone, in a string
-// and through Write) without a fault and without a pixel landing outside page 0.
+// 9-14, and draws its text without a fault and without a pixel landing outside page 0.
 #include "memfile.h"
 
 #include <INPUT.H>
@@ -13,8 +17,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// The text read after the font: room for one record of 255 characters and a few short ones,
+// so that no input draws more than about twice its font.
+constexpr std::size_t kTextBytes = 300;
 
 // Every colour a level the load must not produce by chance: 1 + entry % 62.
 void MarkPalette() {
@@ -27,25 +36,55 @@ bool Marked(int i) {
 }
 
 bool OtherPagesClear() {
+    static const modex::Page clear{};
     for (int p = 1; p < 4; ++p)
-        if (std::any_of(modex::page(p).begin(), modex::page(p).end(), [](auto v) { return v; }))
-            return false;
+        if (std::memcmp(modex::page(p).data(), clear.data(), clear.size()) != 0) return false;
     return true;
 }
 
-void DrawEverything(const unsigned char *font) {
+// Draws n characters of text (n <= 256) through one of the six ways at place 0-24: x and y
+// each one of a cell hanging off the left (top) edge, the edge, the middle, the cell touching
+// the right (bottom) edge, the last column (row). The strings end at their first NUL.
+void Draw(const unsigned char *font, int how, const std::uint8_t *text, std::size_t n) {
     const int w = font[0], h = font[1];
     const int xs[] = {-w + 1, 0, 160, 320 - w, 319};
     const int ys[] = {-h + 1, 0, 100, 200 - h, 199};
-    char all[256];
-    for (int c = 1; c < 256; ++c) all[c - 1] = static_cast<char>(c);
-    all[255] = '\0';
-    for (int x : xs)
-        for (int y : ys) {
-            for (int c = 0; c < 256; ++c) PutChar(font, static_cast<unsigned char>(c), x, y);
-            Write_PutString(font, x, y, all);
-            for (int j = 0; j < 4; ++j) Write(font, j, x, y, "%s%s", all, all);
+    const int place = how % 25, x = xs[place % 5], y = ys[place / 5];
+    const int way = how / 25 % 6;
+    if (way == 0) {
+        for (std::size_t i = 0; i < n; ++i) PutChar(font, text[i], x, y);
+        return;
+    }
+    char str[257];
+    std::memcpy(str, text, n);
+    str[n] = '\0';
+    if (way == 1)
+        Write_PutString(font, x, y, str);
+    else
+        Write(font, way - 2, x, y, "%s", str);
+}
+
+void DrawText(const unsigned char *font, const std::uint8_t *text, std::size_t size) {
+    if (size == 0) {
+        std::uint8_t all[256];
+        for (int c = 0; c < 256; ++c) all[c] = static_cast<std::uint8_t>(c);
+        Draw(font, 12, all, 256);
+        // Characters 1-255 in runs of ten, the last of fifteen, one run a place.
+        for (int place = 0; place < 25; ++place)
+            Draw(font, place + 25 * (2 + place % 4), all + 1 + 10 * place, place < 24 ? 10 : 15);
+        return;
+    }
+    size = std::min(size, kTextBytes);
+    for (std::size_t at = 0; at < size;) {
+        const int how = text[at++];
+        std::size_t n = 0;
+        if (at < size) {
+            n = text[at++];
+            n = std::min(n, size - at);
         }
+        Draw(font, how, text + at, n);
+        at += n;
+    }
 }
 
 } // namespace
@@ -69,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < 256; ++i)
         if ((i < 9 || i > 14) && !Marked(i)) std::abort();
     if (font[0] < 1 || font[1] < 1 || font[0] * font[1] > 127) std::abort();
-    DrawEverything(font);
+    const std::size_t fontBytes = 4 + 256 * std::size_t(font[0] * font[1]) + 18;
+    if (size < fontBytes) std::abort();
+    DrawText(font, data + fontBytes, size - fontBytes);
     if (!OtherPagesClear()) std::abort();
     delete[] font;
     return 0;
