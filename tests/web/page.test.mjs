@@ -98,9 +98,23 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     assert.deepEqual(server.requests.filter(([, status]) => status !== 200), []);
   });
 
+  // Held as a hand holds it: the key's repeats, every 30 ms from 500 ms on, until 20 of them
+  // have come while the show it started plays.
+  const hold = async (key) => {
+    await page.keyboard.down(key);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    for (let playing = 0, i = 0; playing < 20 && i < 300; ++i) {
+      await page.keyboard.down(key); // again while down: a repeat
+      if ((await state()).phase === 'playing') ++playing;
+      await new Promise((resolve) => setTimeout(resolve, 30));
+    }
+    await page.keyboard.up(key);
+  };
+
   test('after a key the canvas shows the quotation', async () => {
     keyAt = Date.now();
-    await page.keyboard.press('Space');
+    await hold('Space'); // its repeats are not the show's: the show goes on
+    assert.equal(await page.evaluate(() => window.ruxintro.keys()), 0);
     await until(page, () => {
       const p = window.ruxintro.heard();
       return p.pattern === 0 && p.row >= 16 && p.row < 30;
@@ -163,6 +177,18 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     await until(page, () => window.ruxintro.heard().pattern > 1, Math.max(1, 20 - (Date.now() - keyAt) / 1000));
   });
 
+  test('the credits are read as the screen shows them, top to bottom', async () => {
+    await page.evaluate(() => {
+      const region = document.getElementById('spoken');
+      window.said = [];
+      new MutationObserver(() => window.said.push(region.textContent))
+        .observe(region, { childList: true, characterData: true, subtree: true });
+    });
+    await until(page, () => window.ruxintro.heard().pattern > 3, 30);
+    const said = await page.evaluate(() => window.said);
+    assert.ok(said.includes('ART BY DUVAN HARTO'), said.join(' | '));
+  });
+
   test('a second key fades the show out and offers to play again', async () => {
     const before = (await page.evaluate(() => window.ruxintro.stats())).retraces;
     await page.keyboard.press('Space');
@@ -197,8 +223,9 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     await page.keyboard.down('Shift');
     await page.keyboard.press('Tab');
     await page.keyboard.up('Shift');
-    await page.keyboard.press('Enter');
+    await hold('Enter');
     await until(page, () => window.ruxintro.state.shows === 2 && window.ruxintro.state.phase === 'playing', 5);
+    assert.equal(await page.evaluate(() => window.ruxintro.keys()), 0); // nor are Enter's repeats
     assert.deepEqual(await page.evaluate(() => [window.sameDocument, window.ruxintro.context() === window.firstSound[0],
       window.ruxintro.worklet() === window.firstSound[1], window.ruxintro.context().state]), [true, true, true, 'running']);
     assert.equal(await page.$eval('#prompt', (e) => e.hidden), true);
@@ -209,6 +236,19 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     }, 15);
     assert.deepEqual(places(await picture(), 150, 199, lit), places(native.quotation, 150, 199, lit));
     await page.screenshot({ path: path.join(shots, '5-again.png') });
+    assert.deepEqual(errors, []);
+  });
+
+  test('a key pressed right after the start ends the show at its first test', async () => {
+    await page.keyboard.press('Space');
+    await until(page, () => window.ruxintro.state.phase === 'ended', 10);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('KeyA');
+    await until(page, () => window.ruxintro.state.shows === 3 && window.ruxintro.state.phase === 'ended', 10);
+    // The loop ended at once: the fade's 64 retraces and little more, not the quotation's.
+    const { retraces } = await page.evaluate(() => window.ruxintro.stats());
+    assert.ok(retraces < 200, `${retraces} retraces`);
+    assert.equal((await state()).exitStatus, 0);
     assert.deepEqual(errors, []);
   });
 });

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, utimesSync,
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, utimesSync,
   writeFileSync } from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
@@ -114,6 +114,9 @@ test('notices.html carries our licence, chiptune3\'s and libopenmpt\'s, and lead
   for (const name of ['RUXINTRO', 'chiptune3', 'libopenmpt'])
     assert.match(page, new RegExp(`<h2>${name}</h2>`));
   assert.match(page, /<a href="\.\/">/);
+  // Its icon is the site's own: the browser asks for no /favicon.ico beside it.
+  const icon = page.match(/<link rel="icon" href="([^"]+)"/);
+  assert.ok(icon && existsSync(path.join(site, icon[1])), 'notices.html names no icon of the site');
 });
 
 test('the manifest names the show, and its icons are in the site in their stated sizes', () => {

@@ -178,36 +178,52 @@ async function main() {
     state.phase = 'playing';
   };
 
+  // The key that started the show running now (at the prompt or on "play again"), until it is
+  // let go: its repeats are not the show's, the next fresh key is.
+  let held = null;
   // The click, key or tap that starts the sound; false when the sound was not waiting.
-  const start = () => {
+  // Keys and taps from then on are the show's, before its sound has started too.
+  const start = (code = null) => {
     if (state.phase !== 'waiting') return false;
     timing.keyAt = performance.now();
+    held = code;
+    state.phase = 'starting';
     sound.gesture();
     return true;
   };
+  const running = () => ['starting', 'playing'].includes(state.phase);
   const give = (key) => {
     show.keys.push(key);
     show.given += 1;
     show.givenAt = performance.now();
   };
-  const endKey = () => state.phase === 'playing' && give({ code: 'Space', modifiers: 0 });
+  const endKey = () => running() && give({ code: 'Space', modifiers: 0 });
   const taps = new Taps({ single: endKey, double: toggleFullscreen, delay: TAP_MS });
 
   window.addEventListener('keydown', (e) => {
-    if (!['loading', 'waiting', 'playing'].includes(state.phase)) return; // the button's
+    // After the end the keys are the buttons'; one that takes "play again" is held.
+    if (state.phase === 'ended') {
+      if (!e.repeat) held = e.code;
+      return;
+    }
+    if (!['loading', 'waiting', 'starting', 'playing'].includes(state.phase)) return;
     const action = keyAction(e);
     if (action === 'browser') return;
     e.preventDefault();
+    if (e.repeat && e.code === held) return;
     if (action === 'fullscreen') {
       if (!e.repeat) toggleFullscreen();
-    } else if (!start() && state.phase === 'playing') {
+    } else if (!start(e.code) && running()) {
       give({ code: e.code, modifiers: modifiers(e) });
     }
+  });
+  window.addEventListener('keyup', (e) => {
+    if (e.code === held) held = null;
   });
   // A tap or click: a touch that moved on the screen is none.
   window.addEventListener('click', (e) => {
     if (e.button !== 0 || e.target.closest('button, a')) return;
-    if (!['waiting', 'playing'].includes(state.phase)) return;
+    if (!['waiting', 'starting', 'playing'].includes(state.phase)) return;
     taps.tap({ counts: !start() });
   });
   fullscreenControl();

@@ -42,6 +42,7 @@ try {
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>RUXINTRO: notices</title>
+<link rel="icon" href="icon.svg" type="image/svg+xml">
 <style>
   body { background: #000; color: #ddd; font: 16px/1.5 sans-serif; margin: 2em auto;
          max-width: 48em; padding: 0 1em; }
