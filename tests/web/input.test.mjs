@@ -9,7 +9,8 @@ test('the show takes its keys and leaves the browser its shortcuts', () => {
     // [code, modifiers, action]
     ['Space', '', 'show'],
     ['KeyF', 'shift', 'show'],
-    ['Tab', '', 'show'],
+    ['Tab', '', 'browser'],
+    ['Tab', 'shift', 'browser'],
     ['Enter', '', 'show'],
     ['Escape', '', 'show'],
     ['F1', '', 'browser'],

@@ -189,6 +189,19 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     assert.ok(said.includes('ART BY DUVAN HARTO'), said.join(' | '));
   });
 
+  test('Tab reaches the full-screen button, and Enter on it is full screen, not the show\'s', async () => {
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
+    assert.equal(await page.$eval('#fullscreen', (e) => getComputedStyle(e).opacity), '1');
+    await page.keyboard.press('Enter');
+    await until(page, () => document.fullscreenElement !== null, 5);
+    await page.keyboard.press('Enter');
+    await until(page, () => document.fullscreenElement === null, 5);
+    assert.equal(await page.evaluate(() => window.ruxintro.keys()), 0);
+    assert.equal((await state()).phase, 'playing');
+    await page.evaluate(() => document.activeElement.blur());
+  });
+
   test('a second key fades the show out and offers to play again', async () => {
     const before = (await page.evaluate(() => window.ruxintro.stats())).retraces;
     await page.keyboard.press('Space');

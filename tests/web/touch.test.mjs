@@ -55,12 +55,12 @@ describe('the show on a touch screen', { timeout: 90_000 }, () => {
     await page.touchscreen.touchMove(120, 320);
     await page.touchscreen.touchEnd();
     await sleep(400); // that was no tap: it moved
-    assert.equal(await page.$eval('#fullscreen', (e) => !e.hidden), true);
+    assert.equal(await page.$eval('#fullscreen', (e) => getComputedStyle(e).opacity), '1');
     const box = await page.$eval('#fullscreen', (e) => e.getBoundingClientRect().toJSON());
     assert.ok(box.width >= 44 && box.height >= 44, `${box.width} x ${box.height}`);
     await page.screenshot({ path: path.join(shots, 'touch-2-button.png') });
     await sleep(2200);
-    assert.equal(await page.$eval('#fullscreen', (e) => e.hidden), true);
+    assert.equal(await page.$eval('#fullscreen', (e) => getComputedStyle(e).opacity), '0');
     // Woken by a touch that moves, and taken, the button leaves full screen; the show plays
     // on, given no key.
     await page.touchscreen.touchStart(100, 300);

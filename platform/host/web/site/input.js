@@ -1,12 +1,13 @@
 // What the page does with a key and with a tap while the show runs. The show takes the
-// keys it uses, any key without Ctrl, Alt or the system key except F1-F12; Alt+Enter is full
-// screen; every other key is the browser's (its shortcuts, search, zoom, reload).
+// keys it uses, any key without Ctrl, Alt or the system key except F1-F12 and Tab; Alt+Enter
+// is full screen; every other key is the browser's (its shortcuts, search, zoom, reload, and
+// Tab, which moves the focus to the full-screen button).
 
 const F_KEY = /^F([1-9]|1[0-2])$/;
 
 // 'show', 'fullscreen' or 'browser' for a keydown event.
 export function keyAction(e) {
-  if (e.ctrlKey || e.metaKey || F_KEY.test(e.code)) return 'browser';
+  if (e.ctrlKey || e.metaKey || F_KEY.test(e.code) || e.code === 'Tab') return 'browser';
   if (e.altKey) return e.code === 'Enter' || e.code === 'NumpadEnter' ? 'fullscreen' : 'browser';
   return 'show';
 }

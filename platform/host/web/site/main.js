@@ -130,15 +130,17 @@ function ignoreExit() {
   window.addEventListener('unhandledrejection', (e) => isExit(e.reason) && e.preventDefault());
 }
 
-// The full-screen button: shown while the pointer moves, hidden once it has rested; never
-// where the browser has no full screen for the page.
+// The full-screen button: shown while the pointer moves or while Tab has it, unseen once the
+// pointer has rested (but still in the Tab order); never where the browser has no full
+// screen for the page.
 function fullscreenControl() {
   if (!document.fullscreenEnabled) return;
+  fullscreenButton.hidden = false;
   let timer = null;
   const wake = () => {
-    fullscreenButton.hidden = false;
+    fullscreenButton.classList.remove('resting');
     clearTimeout(timer);
-    timer = setTimeout(() => (fullscreenButton.hidden = true), BUTTON_MS);
+    timer = setTimeout(() => fullscreenButton.classList.add('resting'), BUTTON_MS);
   };
   window.addEventListener('pointermove', wake);
   window.addEventListener('pointerdown', wake);
@@ -209,6 +211,8 @@ async function main() {
     if (!['loading', 'waiting', 'starting', 'playing'].includes(state.phase)) return;
     const action = keyAction(e);
     if (action === 'browser') return;
+    // Enter and Space on a focused button are the button's.
+    if (['Enter', 'NumpadEnter', 'Space'].includes(e.code) && e.target.closest?.('button')) return;
     e.preventDefault();
     if (e.repeat && e.code === held) return;
     if (action === 'fullscreen') {
