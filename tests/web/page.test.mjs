@@ -9,7 +9,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
 import { pathToFileURL } from 'node:url';
@@ -293,6 +293,36 @@ describe('bad cases', { timeout: 60_000 }, () => {
       rmSync(dir, { recursive: true, force: true });
     }
   });
+
+  // The sound's code broken on the server: the page says so, and never starts a silent show.
+  for (const [file, broken] of [['libopenmpt.worklet.js', 'throw new Error("broken");\n'],
+    ['engine-worklet.js', 'export {};\n']]) {
+    test(`a broken ${file} is a load error, said in words`, async () => {
+      const dir = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-site-'));
+      cpSync(site, dir, { recursive: true });
+      writeFileSync(path.join(dir, file), broken);
+      const server = await serve(dir);
+      try {
+        const page = await browser.newPage();
+        await page.goto(server.url);
+        await until(page, () => ['failed', 'waiting'].includes(window.ruxintro?.state.phase), 15);
+        await page.keyboard.press('Space');
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        assert.equal(await page.evaluate(() => window.ruxintro.state.phase), 'failed');
+        const said = await page.$eval('#alert', (e) => e.getAttribute('role') === 'alert' && e.textContent);
+        assert.match(said, /^RUXINTRO cannot start: the sound engine did not load: /);
+        // The text screen wraps it at 80 columns.
+        const shown = await page.$eval('#text', (e) => !e.hidden && e.textContent.replace(/\s+/g, ' ').trim());
+        assert.equal(shown, said.replace(/\s+/g, ' '));
+        assert.equal(await page.$eval('#prompt', (e) => e.hidden), true);
+        await page.screenshot({ path: path.join(shots, `9-broken-${file}.png`) });
+        await page.close();
+      } finally {
+        await server.close();
+        rmSync(dir, { recursive: true, force: true });
+      }
+    });
+  }
 
   for (const missing of ['WebAssembly', 'AudioWorkletNode']) {
     test(`a browser without ${missing} is told so in one line`, async () => {

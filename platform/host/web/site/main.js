@@ -72,8 +72,15 @@ class TextScreen {
     }
     this.render();
   }
+  // The page's own message, wrapped at spaces to the screen's 80 columns.
   write(message) {
-    for (const ch of message) this.put(ch.charCodeAt(0));
+    const lines = [''];
+    for (const word of message.split(' ')) {
+      const last = lines[lines.length - 1];
+      if (last && last.length + 1 + word.length > 80) lines.push(word);
+      else lines[lines.length - 1] = last ? `${last} ${word}` : word;
+    }
+    for (const ch of lines.join('\n')) this.put(ch.charCodeAt(0));
   }
   render() {
     this.element.textContent = this.lines.join('\n');
@@ -258,6 +265,8 @@ async function main() {
     async waitForSound() {
       const begun = performance.now();
       await sound.ready;
+      // A page that cannot play the sound has said so, and the show does not start silent.
+      if (state.phase === 'failed') return new Promise(() => {});
       if (!sound.running) {
         state.phase = 'waiting';
         status.hidden = true;
@@ -304,12 +313,15 @@ async function main() {
     pictureRetrace: () => screen.frame,
   };
 
+  // A failure: its words on the text screen, and said at once by a screen reader.
   const fail = (message) => {
     state.phase = 'failed';
     page.textMode();
     terminal.write(message);
+    $('alert').textContent = message;
   };
   const cannotStart = (error) => fail(`RUXINTRO cannot start: ${error.message ?? error}`);
+  sound.onerror = (message) => cannotStart(message);
 
   prompt.firstElementChild.textContent = TOUCH ? 'tap to start' : 'click or press a key to start';
   let site;

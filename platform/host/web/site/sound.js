@@ -22,7 +22,7 @@ export class Sound {
     this.started = null; // resolves once the sound plays
     this.startedResolve = null;
     this.running = false;
-    this.onerror = (message) => console.error(message);
+    this.onerror = (message) => console.error(message); // the page's, once it is up
     this.onstart = null;
     this.onreport = null;
   }
@@ -85,7 +85,7 @@ export class Sound {
       node.connect(context.destination);
       this.node = node;
     } catch (error) {
-      this.onerror(`sound: cannot start: ${error.message ?? error}`);
+      this.onerror(`the sound engine did not load: ${error.message ?? error}`);
       if (this.context === context) this.drop();
     }
   }
