@@ -235,6 +235,14 @@ Read<PngPicture> readPngPicture(Bytes file) {
         return Fault{0, "PNG cannot be decoded: out of memory"};
     }
     png_set_read_fn(png, &reader, readFromMemory);
+    // No chunk is longer than the file that holds it: libpng takes a chunk's memory by the
+    // length it states before it reads the chunk. The chunks of words, colour profiles and
+    // suggested palettes say nothing of the picture and are skipped unread, as libpng leaves
+    // some of them out of that limit.
+    png_set_chunk_malloc_max(png, file.size());
+    static const png_byte kSkipped[] = "sPLT\0iCCP\0tEXt\0zTXt\0iTXt\0eXIf";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped,
+                                static_cast<int>(sizeof kSkipped / 5));
     PngPicture out;
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {

@@ -209,9 +209,16 @@ int writePngSeeds(const std::string &dir) {
         std::fprintf(stderr, "format_seeds: cannot write the PNG seeds in %s\n", dir.c_str());
         return 1;
     }
+    // After IHDR (bytes 8-32), a suggested palette (sPLT) that says it holds 0x73737373 bytes
+    // (1.9 GB): the reader must not ask for the memory of a chunk longer than the file.
+    Bytes huge(base->begin(), base->begin() + 33);
+    for (const int b : {0x73, 0x73, 0x73, 0x73, 0x73, 0x50, 0x4c, 0x54, 0, 0, 0, 0})
+        huge.push_back(static_cast<std::uint8_t>(b));
+    huge.insert(huge.end(), base->begin() + 33, base->end());
     // The IHDR chunk's CRC stands at bytes 29-32.
     return fuzz::writeSeeds("format_seeds", dir,
-                            {{"cut_in_header", cut(*base, 20)},
+                            {{"huge_chunk", huge},
+                             {"cut_in_header", cut(*base, 20)},
                              {"cut_in_data", cut(*base, base->size() - 16)},
                              {"header_crc", with(*base, 30, (*base)[30] ^ 0x55)},
                              {"no_signature", with(*base, 1, 'Q')}});
