@@ -1,10 +1,10 @@
 // A sound output on a PulseAudio server (or one that speaks its protocol, as PipeWire's
 // does): the sound written goes to a playback stream, and the frame being heard comes from
 // the server's own reports of that stream (the frames it has read less those still in its
-// output's buffer), asked for every 50 ms and carried on by the steady clock between them
-// while the stream plays, so it moves with what the speakers play even when the server
-// delays or drops sound. Each write takes only what the server's buffer has room for. The
-// only code that includes libpulse.
+// output's buffer), asked for every 20 ms and carried on by the steady clock between them,
+// so it moves with what the speakers play even when the server delays or drops sound. What
+// is written waits beside the server's buffer (a server's buffer and the writer's margin at
+// most) until the server asks for it. The only code that includes libpulse.
 #pragma once
 
 #include <host/host.h>
