@@ -159,7 +159,6 @@ bool Audio::open(const AudioFormat &format) {
     if (!stream_) return false;
     pa_stream_set_state_callback(stream_, &Audio::streamChanged, this);
     pa_stream_set_event_callback(stream_, &Audio::streamEvent, this);
-    pa_stream_set_latency_update_callback(stream_, &Audio::latencyUpdated, this);
     pa_stream_set_underflow_callback(stream_, &Audio::ranDry, this);
     pa_stream_set_write_callback(stream_, &Audio::wanted, this);
     pa_buffer_attr attr;
@@ -215,7 +214,6 @@ void Audio::dropStream() {
     reportTimer_ = nullptr;
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_event_callback(stream_, nullptr, nullptr);
-    pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
     pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
@@ -406,12 +404,6 @@ void Audio::reportDue(pa_mainloop_api *, pa_time_event *e, const struct timeval 
     const auto since = Steady::now() - a->s_->askedAt;
     if ((!a->s_->asking && since >= kReportEvery) || since >= 10 * kReportEvery) a->askForTiming();
     pa_context_rttime_restart(a->context_, e, pa_rtclock_now() + kReportUsec);
-}
-
-// Reports that libpulse asked for by itself.
-void Audio::latencyUpdated(pa_stream *s, void *self) {
-    if (const pa_timing_info *t = pa_stream_get_timing_info(s))
-        static_cast<Audio *>(self)->noteReport(*t);
 }
 
 } // namespace host::pulse

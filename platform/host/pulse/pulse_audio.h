@@ -86,7 +86,6 @@ class Audio final : public host::Audio {
     static void streamChanged(pa_stream *s, void *self);
     static void streamEvent(pa_stream *s, const char *name, pa_proplist *, void *self);
     static void timingUpdated(pa_stream *s, int success, void *self);
-    static void latencyUpdated(pa_stream *s, void *self);
     static void ranDry(pa_stream *s, void *self);
     static void wanted(pa_stream *s, std::size_t bytes, void *self);
     static void reportDue(pa_mainloop_api *, pa_time_event *e, const struct timeval *, void *self);
