@@ -152,12 +152,14 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 # configured with another native build's data, and ninja copies only what changed.
 NPM_STAMP := node_modules/.ruxintro-npm-stamp
 WEB_DATA_FROM := $(abspath $(BUILD))/data
-WEB_CONFIGURE := emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DRUX_DATA_FROM=$(WEB_DATA_FROM)
+WEB_CONFIGURE = emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DRUX_DATA_FROM=$(WEB_DATA_FROM) -DRUX_WEB_OPENMPT=$$WEB_OPENMPT
 
 web: web-data $(NPM_STAMP)
 	@./tools/ensure-commands $(WEB_COMMANDS)
-	@if ! grep -qxF 'RUX_DATA_FROM:PATH=$(WEB_DATA_FROM)' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null \
+	@WEB_OPENMPT=$$(./tools/web-libopenmpt) || exit 1; \
+	if ! grep -qxF 'RUX_DATA_FROM:PATH=$(WEB_DATA_FROM)' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null \
+	    || ! grep -qxF "RUX_WEB_OPENMPT:PATH=$$WEB_OPENMPT" $(WEB_BUILD)/CMakeCache.txt \
 	    || [ ! -f $(WEB_BUILD)/build.ninja ]; then \
 	    echo "$(WEB_CONFIGURE)"; $(WEB_ENV) $(WEB_CONFIGURE) || exit 1; \
 	fi

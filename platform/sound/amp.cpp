@@ -5,16 +5,9 @@
 #include <sound/engine.h>
 #include <sound/kit.h>
 #include <sound/players_copy.h>
+#include <sound/steps.h>
 
-#include <cmath>
 #include <exception>
-
-namespace {
-
-// One call of the routine: 11931 counts of the 1,193,182 Hz timer.
-constexpr double kRoutinePeriod = 11931.0 / 1193182.0;
-
-} // namespace
 
 int ampInit(std::int32_t options) {
     sound::Kit &k = sound::current();
@@ -45,12 +38,9 @@ void ampInterrupt(void) {
     // A song's steps have the same lengths wherever it starts (the carry of the steps
     // before it dropped), so that it renders the same positions at the same frames of its
     // own as on the headless clock, where it starts with the routine.
-    if (o.songStarts) o.frameCarry = 0;
+    if (o.songStarts) o.steps.restart();
     o.songStarts = false;
-    const double exact = o.frameCarry + kRoutinePeriod * o.format.rate;
-    const double frames = std::floor(exact);
-    o.frameCarry = exact - frames;
-    sound::mixStep(static_cast<std::size_t>(frames));
+    sound::mixStep(o.steps.next(o.format.rate));
 }
 
 int ampPlayModule(MODULE *module, std::int32_t options) {
@@ -65,7 +55,8 @@ int ampPlayModule(MODULE *module, std::int32_t options) {
     }
     std::lock_guard lock(k.mutex);
     k.engine().setGain(sound::gain());
-    const bool playing = k.engine().play(std::move(copy), (options & 1) != 0, kRoutinePeriod);
+    const bool playing =
+        k.engine().play(std::move(copy), (options & 1) != 0, sound::kRoutinePeriod);
     if (k.mixer.output) k.mixer.output->songStarts = playing;
     return playing ? 0 : -1;
 }

@@ -1,8 +1,8 @@
 // The song engine behind the module player: it plays the player's copy of a module
 // (players_copy.h) a step of the player's routine at a time and knows where the song is.
 // Each build has one: libopenmpt in this process (engine_openmpt.cpp), or the browser's audio
-// worklet (engine_worklet.cpp). Owned by its user (the kit, or a tool); not for the program,
-// which sees only amp.h.
+// worklet (engine_worklet.cpp), whose module steps the engine of engine_openmpt.cpp. Owned by its
+// user (the kit, or a tool); not for the program, which sees only amp.h.
 #pragma once
 
 #include <host/host.h>
@@ -32,7 +32,7 @@ class Engine {
     // Scales the steps rendered from now on by gain / 4096.
     virtual void setGain(int gain) = 0;
     // Whether the engine's sound goes out through the mixer; false for one whose sound goes
-    // out by itself, which leaves the routine nothing to render or write.
+    // out by itself, which renders only silence and leaves the routine nothing to write.
     virtual bool mixesHere() const = 0;
     // One step of the routine: the next `frames` frames of song into `out` in `format`'s
     // rate and channels, signed 16-bit, at the gain, silence where no song plays. Returns

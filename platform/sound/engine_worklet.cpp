@@ -1,10 +1,16 @@
 // The song engine of the browser build: the page's audio worklet plays the player's copy
-// itself with libopenmpt, a step of the routine at a time, and reports where each step left
-// the song and where it falls in the sound; the routine here renders nothing. The engine's
-// page side is worklet/engine.js, reached through the web host's worklet bridge.
+// itself, with the same engine as the native build's built into its own module
+// (worklet/engine_module.cpp), a step of the routine at a time, and reports where each step
+// left the song and where its sound ends; the routine here renders nothing. The steps go into
+// a log in which the song heard now is looked up. The engine's page side is
+// worklet/engine.js, reached through the web host's worklet bridge.
 #include <sound/engine.h>
+#include <sound/heard_log.h>
 
-#include <host/web/worklet.h>
+#include <sound/worklet/bridge.h>
+
+#include <array>
+#include <mutex>
 
 namespace sound {
 namespace {
@@ -14,21 +20,53 @@ class WorkletEngine final : public Engine {
     // The worklet reports a module it cannot play by staying at pattern 0, row 0, as the
     // show does without music.
     bool play(std::vector<std::uint8_t> module, bool loop, double stepSeconds) override {
-        host::web::worklet::send("play", module.data(), module.size(), loop ? 1 : 0, stepSeconds);
+        std::lock_guard lock(mutex_);
+        ++song_;
+        steps_ = 0;
+        log_.clear();
+        worklet::play(song_, module.data(), module.size(), loop, stepSeconds);
         return true;
     }
-    void stop() override { host::web::worklet::send("stop", nullptr, 0); }
-    void setGain(int gain) override { host::web::worklet::send("gain", nullptr, 0, gain); }
+    void stop() override {
+        std::lock_guard lock(mutex_);
+        ++song_;
+        log_.clear();
+        worklet::stop();
+    }
+    // From the step the routine is at on: the worklet's steps are the routine's, counted from
+    // the song's start, so the gain changes at the step it changes at in a native mix.
+    void setGain(int gain) override {
+        std::lock_guard lock(mutex_);
+        worklet::setGain(gain, steps_);
+    }
     bool mixesHere() const override { return false; }
-    std::size_t render(const host::AudioFormat &, std::int16_t *, std::size_t) override {
+    // The routine's step: counted, for the gain's changes; the sound is the worklet's.
+    std::size_t render(const host::AudioFormat &format, std::int16_t *out,
+                       std::size_t frames) override {
+        std::lock_guard lock(mutex_);
+        ++steps_;
+        std::fill(out, out + frames * static_cast<std::size_t>(format.channels), std::int16_t{0});
         return 0;
     }
-    // Where the step heard now left the song: the worklet's answer packs the pattern times
-    // 256 plus the row.
     Position position() const override {
-        const int p = static_cast<int>(host::web::worklet::ask("heard"));
-        return {p >> 8 & 0xFF, p & 0xFF};
+        std::lock_guard lock(mutex_);
+        std::array<worklet::Step, 64> taken;
+        for (;;) {
+            const std::size_t n = worklet::takeSteps(song_, taken.data(), taken.size());
+            for (std::size_t i = 0; i < n; ++i)
+                log_.add(taken[i].end, {taken[i].pattern, taken[i].row});
+            if (n < taken.size()) break;
+        }
+        const Position p = log_.at(worklet::heardFrame());
+        worklet::heardPlace(p.pattern, p.row);
+        return p;
     }
+
+  private:
+    mutable std::mutex mutex_;
+    int song_ = 0;           // the song played now, for the steps reported of it
+    std::int64_t steps_ = 0; // the routine's steps since the song started
+    mutable HeardLog log_;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <sound/detect.h>
 #include <sound/engine.h>
 #include <sound/mcp.h>
+#include <sound/steps.h>
 
 #include <host/host.h>
 
@@ -38,7 +39,7 @@ struct Detection {
 struct Output {
     host::AudioFormat format;
     bool voiceStarted = false;
-    double frameCarry = 0;      // the fraction of a frame that the next routine call owes
+    StepFrames steps;           // the lengths of the routine's steps
     std::int64_t framesOut = 0; // frames mixed since the start, the lead included
     std::int64_t dropped = 0;   // of them, frames the host's output had no room for
     bool songStarts = false;    // the next step is the first of a song

@@ -163,10 +163,10 @@ void startOutput() {
 void mixStep(std::size_t frames) {
     Kit &k = current();
     Output &o = *k.mixer.output;
-    if (!k.engine().mixesHere()) return;
     o.mix.resize(frames * static_cast<std::size_t>(o.format.channels));
+    // An engine whose sound goes out by itself renders silence here, and counts the step.
     k.engine().render(o.format, o.mix.data(), frames);
-    if (frames > 0) writeOut(o, frames);
+    if (frames > 0 && k.engine().mixesHere()) writeOut(o, frames);
 }
 
 void playOut() {

@@ -4,8 +4,8 @@
 #   -> one host backend. Only the SDL host links SDL2, libpulse and PipeWire (its sound
 #   outputs, the only code that includes libpulse, host/pulse/, and PipeWire,
 #   host/pipewire/); only the sound layer libopenmpt; only
-#   the web host includes emscripten's headers. The browser's song engine alone reaches into
-#   the web host, through its worklet bridge. The host knows frames, samples and time: no
+#   the web host and the sound layer's bridge to its page half (sound/worklet/) include
+#   emscripten's headers. The host knows frames, samples and time: no
 #   word of songs or their patterns in platform/host/.
 #   The file formats stand on none of it; the frames out of a program (rux_frames) put the
 #   Mode X layer's pictures through their PNG writer.
@@ -48,7 +48,9 @@ foreach(f ${sources})
     if(inc MATCHES "^(SDL|libopenmpt)" AND NOT rel MATCHES "^platform/(host/sdl|sound)/")
       list(APPEND bad "${rel}: <${inc}> belongs to a platform backend")
     endif()
-    if(inc MATCHES "^emscripten" AND NOT rel MATCHES "^platform/host/web/")
+    # The web host's, and the sound layer's bridge to its own page half and its worklet's
+    # module.
+    if(inc MATCHES "^emscripten" AND NOT rel MATCHES "^platform/(host/web|sound/worklet)/")
       list(APPEND bad "${rel}: <${inc}> belongs to the web host")
     endif()
     if(inc MATCHES "^pulse/" AND NOT rel MATCHES "^platform/host/pulse/")
@@ -69,8 +71,6 @@ foreach(f ${sources})
       set(rule "^host/(host|pulse/pulse_audio)\\.h")
     elseif(rel MATCHES "^platform/host/pipewire/")
       set(rule "^host/(host|pipewire/pipewire_audio)\\.h")
-    elseif(rel STREQUAL "platform/sound/engine_worklet.cpp")
-      set(rule "^(sound/|host/host\\.h|host/web/worklet\\.h)")
     elseif(rel MATCHES "^platform/(host|modex|dos|sound)/")
       string(REGEX REPLACE "^platform/([a-z]+)/.*" "\\1" mod ${rel})
       set(rule ${allowed_platform_${mod}})

@@ -1,8 +1,6 @@
 // The web host's worklet bridge, over the made-up page of fake_worklet.h.
 #include "fake_worklet.h"
 
-#include <host/web/worklet.h>
-
 namespace sound_test {
 
 FakeWorklet &worklet() {
@@ -12,14 +10,42 @@ FakeWorklet &worklet() {
 
 } // namespace sound_test
 
-namespace host::web::worklet {
+namespace sound::worklet {
 
-void send(const char *command, const std::uint8_t *bytes, std::size_t size, double a, double b) {
-    sound_test::worklet().sent.push_back({command, {bytes, bytes + size}, a, b});
+using sound_test::worklet;
+
+void play(int song, const std::uint8_t *bytes, std::size_t size, bool loop, double stepSeconds) {
+    worklet().sent.push_back({"play", {bytes, bytes + size}, song, loop, stepSeconds});
 }
 
-double ask(const char *question) {
-    return std::string(question) == "heard" ? sound_test::worklet().heard : 0;
+void stop() {
+    worklet().sent.push_back(sound_test::WorkletCommand{"stop", {}});
 }
 
-} // namespace host::web::worklet
+void setGain(int gain, std::int64_t fromStep) {
+    sound_test::WorkletCommand c{"gain", {}};
+    c.gain = gain;
+    c.fromStep = fromStep;
+    worklet().sent.push_back(c);
+}
+
+std::size_t takeSteps(int song, Step *out, std::size_t max) {
+    std::size_t n = 0;
+    auto &r = worklet().reported;
+    while (n < max && !r.empty()) {
+        if (r.front().first == song) out[n++] = r.front().second;
+        r.pop_front();
+    }
+    return n;
+}
+
+double heardFrame() {
+    return worklet().heardFrame;
+}
+
+void heardPlace(int pattern, int row) {
+    worklet().toldPattern = pattern;
+    worklet().toldRow = row;
+}
+
+} // namespace sound::worklet

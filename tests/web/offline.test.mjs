@@ -61,7 +61,7 @@ describe('the site offline', { timeout: 90_000 }, () => {
     await page.screenshot({ path: path.join(shots, 'offline-1-playing.png') });
     t.diagnostic(`${answers.filter(([, sw]) => sw).length} of ${answers.length} responses from the service worker`);
     assert.deepEqual(answers.filter(([, sw]) => !sw), []);
-    for (const wanted of ['/', '/main.js', '/ruxintro.wasm', '/libopenmpt.worklet.js', '/data/ruxintro.amf'])
+    for (const wanted of ['/', '/main.js', '/ruxintro.wasm', '/sound-engine.wasm', '/data/ruxintro.amf'])
       assert.ok(answers.some(([p]) => p === wanted), `${wanted} was not asked for`);
     assert.deepEqual(errors, []);
     await page.close();
@@ -84,7 +84,7 @@ describe('the site offline', { timeout: 90_000 }, () => {
       // Only what changed came from the server: the page, the list and the worker.
       const fetched = new Set(server.requests.map(([p]) => p));
       assert.ok(fetched.has('/sw.js'));
-      assert.ok(!fetched.has('/libopenmpt.worklet.js') && !fetched.has('/ruxintro.wasm'), [...fetched].join(' '));
+      assert.ok(!fetched.has('/sound-engine.wasm') && !fetched.has('/ruxintro.wasm'), [...fetched].join(' '));
       await page.close();
     } finally {
       await server.close();

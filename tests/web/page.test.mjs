@@ -294,13 +294,16 @@ describe('bad cases', { timeout: 60_000 }, () => {
     }
   });
 
-  // The sound's code broken on the server: the page says so, and never starts a silent show.
-  for (const [file, broken] of [['libopenmpt.worklet.js', 'throw new Error("broken");\n'],
-    ['engine-worklet.js', 'export {};\n']]) {
-    test(`a broken ${file} is a load error, said in words`, async () => {
+  // The sound's code broken or missing on the server: the page says so, and never starts a
+  // silent show.
+  for (const [file, broken] of [['sound-engine.wasm', 'not a module'],
+    ['sound-engine.js', 'throw new Error("broken");\n'], ['engine-worklet.js', 'export {};\n'],
+    ['engine-worklet.js', null]]) {
+    test(`a ${broken === null ? 'missing' : 'broken'} ${file} is a load error, said in words`, async () => {
       const dir = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-site-'));
       cpSync(site, dir, { recursive: true });
-      writeFileSync(path.join(dir, file), broken);
+      if (broken === null) rmSync(path.join(dir, file));
+      else writeFileSync(path.join(dir, file), broken);
       const server = await serve(dir);
       try {
         const page = await browser.newPage();
@@ -315,7 +318,7 @@ describe('bad cases', { timeout: 60_000 }, () => {
         const shown = await page.$eval('#text', (e) => !e.hidden && e.textContent.replace(/\s+/g, ' ').trim());
         assert.equal(shown, said.replace(/\s+/g, ' '));
         assert.equal(await page.$eval('#prompt', (e) => e.hidden), true);
-        await page.screenshot({ path: path.join(shots, `9-broken-${file}.png`) });
+        await page.screenshot({ path: path.join(shots, `9-${broken === null ? 'missing' : 'broken'}-${file}.png`) });
         await page.close();
       } finally {
         await server.close();

@@ -10,12 +10,18 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import path from 'node:path';
 import os from 'node:os';
 import { readPng } from './png.mjs';
-import { root, site } from './harness.mjs';
+import { root, site, webBuild } from './harness.mjs';
 
 const sources = path.join(root, 'platform/host/web/site');
 const makeSite = path.join(sources, 'make-site.mjs');
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 const read = (...p) => readFileSync(path.join(...p), 'utf8');
+// The licence of the libopenmpt the web build was made with, as its source has it.
+function readLibopenmptLicence() {
+  const cache = read(webBuild, 'CMakeCache.txt').split('\n').find((l) => l.startsWith('RUX_WEB_OPENMPT:PATH='));
+  assert.ok(cache, 'the web build names no libopenmpt');
+  return read(cache.slice('RUX_WEB_OPENMPT:PATH='.length), 'LICENSE');
+}
 const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 
 function walk(dir, prefix = '') {
@@ -100,18 +106,15 @@ test('make-site.mjs: a changed file changes the version, no change writes nothin
   }
 });
 
-test('notices.html carries our licence, chiptune3\'s and libopenmpt\'s, and leads back', () => {
+test('notices.html carries our licence and libopenmpt\'s, says where it was built from, and leads back', () => {
   const page = read(site, 'notices.html');
-  const whole = [path.join(root, 'LICENSE'), path.join(root, 'node_modules/chiptune3/LICENSE')];
-  for (const file of whole)
-    assert.ok(page.includes(escape(readFileSync(file, 'utf8').trim())), file);
-  for (const phrase of [
-    'Copyright (c) 2004-2024, OpenMPT Project Developers and Contributors',
-    'Neither the name of the OpenMPT project nor the',
-    "THIS SOFTWARE IS PROVIDED BY THE CONTRIBUTORS ``AS IS'' AND ANY",
-  ])
-    assert.ok(page.includes(phrase), phrase);
-  for (const name of ['RUXINTRO', 'chiptune3', 'libopenmpt'])
+  for (const text of [readFileSync(path.join(root, 'LICENSE'), 'utf8'), readLibopenmptLicence()])
+    assert.ok(page.includes(escape(text.trim())), text.slice(0, 60));
+  for (const phrase of ['Neither the name of the OpenMPT project nor the',
+    "Debian's own source package", 'no-plugins.patch'])
+    assert.ok(page.includes(escape(phrase)), phrase);
+  assert.ok(!page.includes('chiptune3'));
+  for (const name of ['RUXINTRO', 'libopenmpt'])
     assert.match(page, new RegExp(`<h2>${name}</h2>`));
   assert.match(page, /<a href="\.\/">/);
   // Its icon is the site's own: the browser asks for no /favicon.ico beside it.

@@ -56,7 +56,7 @@ describe('the show on a slow link', { timeout: 90_000 }, () => {
       .filter((m) => m?.[1]).map((m) => [Number(m[1].replace(/,/g, '')), Number(m[2].replace(/,/g, ''))]);
     assert.ok(counts.length > 10, `${counts.length} counts seen: ${seen}`);
     assert.ok(counts.every(([done, total], i) => done <= total && (i === 0 || done >= counts[i - 1][0])), String(seen));
-    assert.ok(counts.at(-1)[1] > 2000, `a total of ${counts.at(-1)[1]} kB`);
+    assert.ok(counts.at(-1)[1] > 1000, `a total of ${counts.at(-1)[1]} kB`);
     await page.screenshot({ path: path.join(shots, 'slow-2-waiting.png') });
 
     await page.keyboard.press('Space');

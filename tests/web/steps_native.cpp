@@ -1,22 +1,23 @@
 // rux_steps: the native player's steps of a module, for the web build's tests to compare
-// with the browser's libopenmpt. Writes the player's copy of MODULE to COPY and, for each
+// with the page's worklet engine. Writes the player's copy of MODULE to COPY and, for each
 // call of the player's routine over SECONDS of looped play at RATE Hz in 16-bit stereo, a
-// line "frames pattern row" to STEPS.
-//   rux_steps MODULE COPY STEPS SECONDS [RATE]
+// line "frames pattern row" to STEPS, and the steps' samples (16-bit little-endian stereo,
+// at full gain) to SAMPLES.
+//   rux_steps MODULE COPY STEPS SECONDS [RATE [SAMPLES]]
 #include <sound/engine.h>
 #include <sound/players_copy.h>
+#include <sound/steps.h>
 
 #include <amf.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
 
 int main(int argc, char **argv) {
-    if (argc < 5 || argc > 6) {
-        std::fprintf(stderr, "usage: rux_steps MODULE COPY STEPS SECONDS [RATE]\n");
+    if (argc < 5 || argc > 7) {
+        std::fprintf(stderr, "usage: rux_steps MODULE COPY STEPS SECONDS [RATE [SAMPLES]]\n");
         return 2;
     }
     MODULE *m = ampLoadAMF(argv[1], 0);
@@ -32,26 +33,28 @@ int main(int argc, char **argv) {
     // the song.
     const std::unique_ptr<sound::Engine> owned = sound::makeEngine();
     sound::Engine &engine = *owned;
-    if (!engine.play(copy, true, 11931.0 / 1193182.0)) {
+    if (!engine.play(copy, true, sound::kRoutinePeriod)) {
         std::fprintf(stderr, "rux_steps: %s: the player cannot play it\n", argv[1]);
         return 1;
     }
     std::FILE *out = std::fopen(argv[3], "w");
     if (!out) return 1;
+    std::FILE *samples = argc == 7 ? std::fopen(argv[6], "wb") : nullptr;
+    if (argc == 7 && !samples) return 1;
     const double seconds = std::atof(argv[4]);
-    const int rate = argc == 6 ? std::atoi(argv[5]) : 13000;
-    // The routine's period and its carried fraction of a frame, as the sound kit steps.
-    const double period = 11931.0 / 1193182.0;
-    double carry = 0;
+    const int rate = argc >= 6 ? std::atoi(argv[5]) : 13000;
+    // The steps' lengths as the sound kit carries them.
+    sound::StepFrames steps;
     std::vector<std::int16_t> buf;
-    for (double t = 0; t < seconds; t += period) {
-        const double exact = carry + period * rate;
-        const auto frames = static_cast<std::size_t>(std::floor(exact));
-        carry = exact - std::floor(exact);
+    for (double t = 0; t < seconds; t += sound::kRoutinePeriod) {
+        const std::size_t frames = steps.next(rate);
         buf.resize(frames * 2);
         engine.render({rate, 2, 2}, buf.data(), frames);
         const sound::Position p = engine.position();
         std::fprintf(out, "%zu %d %d\n", frames, p.pattern, p.row);
+        // The machine's byte order is the file's: the tests run on little-endian machines.
+        if (samples) std::fwrite(buf.data(), sizeof buf[0], buf.size(), samples);
     }
-    return std::fclose(out) == 0 ? 0 : 1;
+    const bool written = !samples || std::fclose(samples) == 0;
+    return std::fclose(out) == 0 && written ? 0 : 1;
 }

@@ -1,69 +1,65 @@
 // The page's side of the browser's song engine (engine_worklet.cpp): it hands the worklet
-// the program's commands and keeps the log of the steps the worklet mixed, in which the show
-// looks up where the song heard now is. The web host carries its calls (page.worklet).
+// the program's commands as their messages (messages.js) and keeps the steps the worklet
+// reported until the program takes them into its log. The web host carries its calls
+// (page.worklet).
+import * as message from './messages.js';
 
-const LOG_SIZE = 512; // about 5 s of steps
+const { Type } = message;
 
 export class Engine {
   // `sound` is the page's sound output (the web host's sound.js).
   constructor(sound) {
     this.sound = sound;
-    this.log = [];
-    this.trimmed = false; // steps left out of the log's start
-    this.lastHeard = { pattern: 0, row: 0 };
+    this.reported = []; // [song, Float64Array of steps] not yet taken
+    this.lastHeard = { pattern: 0, row: 0 }; // where the program last found the song heard
     sound.onreport = (msg) => this.report(msg);
   }
 
   report(msg) {
-    if (msg.type === 'steps') this.noteSteps(msg.steps);
-    else if (msg.type === 'refused') this.sound.onerror('sound: libopenmpt refused the module');
+    if (msg.type === Type.STEPS) this.reported.push([msg.song, msg.steps, 0]);
+    else if (msg.type === Type.REFUSED) this.sound.onerror('sound: libopenmpt refused the module');
   }
 
-  // A command of the program: play (the module's bytes, loop, the step's seconds), stop, gain.
-  send(command, bytes, a, b) {
-    if (command === 'play') {
-      this.forget();
-      this.sound.post({ type: 'play', bytes, loop: a !== 0, step: b }, [bytes.buffer]);
-    } else if (command === 'stop') {
-      this.forget();
-      this.sound.post({ type: 'stop' });
-    } else if (command === 'gain') {
-      this.sound.post({ type: 'gain', gain: a });
+  play(song, bytes, loop, stepSeconds) {
+    this.reported = [];
+    this.sound.post(message.play(song, bytes, loop, stepSeconds), [bytes.buffer]);
+  }
+
+  stop() {
+    this.reported = [];
+    this.sound.post(message.stop());
+  }
+
+  setGain(gain, step) {
+    this.sound.post(message.gain(gain, step));
+  }
+
+  // Copies into `out` (three numbers a step) the steps of song `song` reported, as many as
+  // fit; the number of steps given. Steps of other songs are dropped.
+  takeSteps(song, out) {
+    let given = 0;
+    while (this.reported.length && given * 3 < out.length) {
+      const entry = this.reported[0];
+      const [from, list] = entry;
+      if (from !== song) {
+        this.reported.shift();
+        continue;
+      }
+      const n = Math.min(list.length - entry[2], out.length - given * 3);
+      out.set(list.subarray(entry[2], entry[2] + n), given * 3);
+      entry[2] += n;
+      given += n / 3;
+      if (entry[2] === list.length) this.reported.shift();
     }
+    return given;
   }
 
-  // The program's question: 'heard', the place heard now packed as pattern x 256 + row.
-  ask(question) {
-    if (question !== 'heard') return 0;
-    this.lastHeard = this.heard();
-    return this.lastHeard.pattern * 256 + this.lastHeard.row;
+  heardPlace(pattern, row) {
+    this.lastHeard = { pattern, row };
   }
 
-  forget() {
-    this.log = [];
-    this.trimmed = false;
-  }
-
-  noteSteps(steps) {
-    for (const s of steps) this.log.push(s);
-    if (this.log.length > LOG_SIZE) {
-      this.log.splice(0, this.log.length - LOG_SIZE);
-      this.trimmed = true;
-    }
-  }
-
-  // Where the song was at the end of the step heard now: the last step whose sound ended no
-  // later than the frame of the context heard now.
-  heard() {
-    if (!this.sound.context || !this.log.length) return { pattern: 0, row: 0 };
-    const now = this.sound.heardFrame();
-    for (let i = this.log.length - 1; i >= 0; --i) {
-      const [end, pattern, row] = this.log[i];
-      if (end <= now) return { pattern, row };
-    }
-    // Before the oldest step kept, that step is the best there is; before the first, the
-    // song's start.
-    if (this.trimmed) return { pattern: this.log[0][1], row: this.log[0][2] };
-    return { pattern: 0, row: 0 };
+  // The frame of the page's sound heard now.
+  heardFrame() {
+    return this.sound.context ? this.sound.heardFrame() : 0;
   }
 }

@@ -2,10 +2,12 @@
 // program, the sound code and the data files, fetched side by side with a count of their
 // bytes against the total the site's file list gives.
 
-// The files the show needs before it can start at once: the program, the worklet's scripts
-// (the worklet fetches them again, from the service worker's cache) and the data files.
+// The files the show needs before it can start at once: the program, the sound worklet's
+// scripts (the worklet fetches them again, from the service worker's cache), its engine's
+// module (compiled here and handed to the worklet) and the data files.
 const PROGRAM = ['ruxintro.js', 'ruxintro.wasm'];
-const SOUND = ['engine-worklet.js', 'steps.js', 'libopenmpt.worklet.js'];
+const SOUND = ['engine-worklet.js', 'messages.js', 'sound-engine.js'];
+const ENGINE = 'sound-engine.wasm';
 
 let registration = null;
 
@@ -73,9 +75,26 @@ async function fetchCounted(path, count) {
   return bytes;
 }
 
+// `path` compiled as it arrives, each chunk counted by `count(n)`.
+async function compileCounted(path, count) {
+  const response = await fetch(path).catch((error) => {
+    throw new Error(`${path}: ${error.message ?? error}`);
+  });
+  if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
+  const counted = response.body.pipeThrough(new TransformStream({
+    transform(chunk, controller) {
+      count(chunk.length);
+      controller.enqueue(chunk);
+    },
+  }));
+  return WebAssembly.compileStreaming(
+    new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+}
+
 // Fetches what the show needs; `progress(loaded, total)` follows the bytes. Resolves to
-// the compiled program, the data files by name (a file the site lacks is left out, and the
-// program meets its absence as it would on disk) and the credit pictures' words.
+// the compiled program, the sound worklet's compiled engine, the data files by name (a file
+// the site lacks is left out, and the program meets its absence as it would on disk) and
+// the credit pictures' words.
 export async function load(progress) {
   // Without the site's list (a server of an older build) the count goes on without a total.
   const [site, names] = await Promise.all([
@@ -85,10 +104,12 @@ export async function load(progress) {
   const sizes = new Map(site.files.map((f) => [f.path, f.size]));
   const data = names.map((n) => `data/${n}`);
   const wanted = [...PROGRAM, ...SOUND, ...data, 'data/words.json'];
-  const total = wanted.reduce((sum, p) => sum + (sizes.get(p) ?? 0), 0);
+  const total = [...wanted, ENGINE].reduce((sum, p) => sum + (sizes.get(p) ?? 0), 0);
   let loaded = 0;
   progress(0, total);
   const count = (n) => progress((loaded += n), total);
+  const engine = compileCounted(ENGINE, count);
+  engine.catch(() => {}); // its failure is met below, after the rest
   // The words are for screen readers only: the show goes on without them.
   const optional = (p) => p === 'data/words.json';
   const bytes = new Map(
@@ -104,6 +125,9 @@ export async function load(progress) {
   const words = bytes.get('data/words.json');
   return {
     program: await WebAssembly.compile(wasm),
+    engine: await engine.catch((error) => {
+      throw new Error(`the sound engine did not load: ${error.message ?? error}`);
+    }),
     files: names.filter((n) => bytes.get(`data/${n}`)).map((n) => [n, bytes.get(`data/${n}`)]),
     words: words ? JSON.parse(new TextDecoder().decode(words)) : {},
   };

@@ -168,7 +168,11 @@ async function main() {
   });
   await useServiceWorker();
   const screen = new Screen(canvas);
-  const sound = new Sound();
+  // The worklet's engine, compiled as the page loads, goes to the worklet once it is.
+  let engineLoaded;
+  const sound = new Sound({
+    options: new Promise((resolve) => (engineLoaded = resolve)).then((module) => ({ module })),
+  });
   const engine = new Engine(sound); // the sound layer's page side
   const terminal = new TextScreen(text);
   const live = $('spoken');
@@ -339,6 +343,7 @@ async function main() {
     cannotStart(error);
     return;
   }
+  engineLoaded(site.engine);
   timing.loadedAt = performance.now();
   keepTheRest();
 

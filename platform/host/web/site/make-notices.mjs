@@ -1,7 +1,7 @@
-// node make-notices.mjs OUT LICENSE THIRD_PARTY CHIPTUNE3_LICENSE: the site's page of notices,
-// OUT (notices.html): our own licence, chiptune3's and libopenmpt's, each text as its file
-// has it (libopenmpt's is the one THIRD-PARTY.md gives in full), escaped into the page.
-// Written only when its content changes.
+// node make-notices.mjs OUT LICENSE THIRD_PARTY LIBOPENMPT_LICENSE: the site's page of notices,
+// OUT (notices.html): our own licence and libopenmpt's (the one in the source it was built
+// from), each text as its file has it, with what THIRD-PARTY.md says of where libopenmpt
+// was built from, escaped into the page. Written only when its content changes.
 import { readFileSync, writeFileSync } from 'node:fs';
 
 const escape = (text) =>
@@ -20,19 +20,24 @@ function section(md, name, file) {
   return text;
 }
 
-const [out, ownFile, thirdPartyFile, chiptuneFile] = process.argv.slice(2);
-if (!chiptuneFile) {
-  console.error('usage: node make-notices.mjs OUT LICENSE THIRD_PARTY CHIPTUNE3_LICENSE');
+// What THIRD-PARTY.md's libopenmpt section says before the licence: where it was built from.
+function builtFrom(md, file) {
+  const text = section(md, 'libopenmpt', file);
+  return text.slice(0, text.indexOf('The licence')).replace(/`/g, '').replace(/\s+/g, ' ').trim().replace(/\.$/, '');
+}
+
+const [out, ownFile, thirdPartyFile, openmptFile] = process.argv.slice(2);
+if (!openmptFile) {
+  console.error('usage: node make-notices.mjs OUT LICENSE THIRD_PARTY LIBOPENMPT_LICENSE');
   process.exit(2);
 }
 try {
   const notices = [
     ['RUXINTRO', 'the show, its code and its data files (the zlib licence)',
       readFileSync(ownFile, 'utf8').trim()],
-    ['chiptune3', "the sound's worklet player (libopenmpt.worklet.js; the MIT licence)",
-      readFileSync(chiptuneFile, 'utf8').trim()],
-    ['libopenmpt', 'the module player inside libopenmpt.worklet.js (the BSD licence)',
-      section(readFileSync(thirdPartyFile, 'utf8'), 'libopenmpt', thirdPartyFile)],
+    ['libopenmpt', "the module player inside the sound's engine, sound-engine.wasm (the BSD " +
+      'licence). ' + builtFrom(readFileSync(thirdPartyFile, 'utf8'), thirdPartyFile),
+      readFileSync(openmptFile, 'utf8').trim()],
   ];
   const body = notices.map(([name, covers, text]) => `<h2>${escape(name)}</h2>\n` +
     `<p>${escape(`Covers ${covers}.`)}</p>\n<pre>${escape(text)}</pre>\n`);

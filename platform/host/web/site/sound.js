@@ -6,12 +6,15 @@
 // and the worklet, so a second show needs no second gesture. What the worklet makes and
 // reports is the sound layer's business: the output carries its messages and tells the
 // frame of the context being heard now.
+import { Type } from './messages.js';
 
 export class Sound {
-  // `script` and `processor` name the worklet's script and its processor.
-  constructor({ script = 'engine-worklet.js', processor = 'rux-engine' } = {}) {
+  // `script` and `processor` name the worklet's script and its processor; `options` is a
+  // promise of the processor's options (the sound layer's compiled engine).
+  constructor({ script = 'engine-worklet.js', processor = 'rux-engine', options = {} } = {}) {
     this.script = script;
     this.processor = processor;
+    this.options = options;
     this.rate = 0;
     this.wanted = false; // the program has the output open
     this.gestured = false; // the page has had its first click or key
@@ -67,17 +70,20 @@ export class Sound {
       context = new AudioContext({ sampleRate: this.rate, latencyHint: 'interactive' });
       this.context = context;
       context.onstatechange = () => this.checkRunning();
-      await context.audioWorklet.addModule(this.script);
+      const [processorOptions] = await Promise.all([
+        this.options, context.audioWorklet.addModule(this.script)]);
       const node = new AudioWorkletNode(context, this.processor, {
         numberOfInputs: 0,
         numberOfOutputs: 1,
         outputChannelCount: [2],
+        processorOptions,
       });
       await new Promise((resolve, reject) => {
+        node.onprocessorerror = () => reject(new Error('the sound worklet stopped'));
         node.port.onmessage = (e) => {
           const msg = e.data;
-          if (msg.type === 'ready') resolve();
-          else if (msg.type === 'failed') reject(new Error(msg.reason));
+          if (msg.type === Type.READY) resolve();
+          else if (msg.type === Type.FAILED) reject(new Error(msg.reason));
           else this.onreport?.(msg);
         };
       });
