@@ -70,11 +70,11 @@ run: build
 	    echo "The show with its sound is in $(abspath $(BUILD))/ruxintro.mp4"; \
 	fi
 
-test: fuzz-deps build sanitize-build fuzz-build
+test: fuzz-deps web-deps build sanitize-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	./tools/run-sanitized-tests $(SANITIZE_BUILD)
 	./tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_BUILD) $(TEST_FUZZ_SECONDS)
-	@if ./tools/web-ready; then $(MAKE) web-test; else echo "make test: web-test skipped (em++, node, npm or chromium missing; make web-deps installs them)"; fi
+	$(MAKE) web-test
 
 fuzz: fuzz-build
 	./tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
