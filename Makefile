@@ -29,7 +29,8 @@ SANITIZE_BUILD ?= build-asan
 
 # The toolkit alone (-DRUX_WINDOW=OFF): the toolkit, the formats, the headless host, the tools
 # and the data files, configured, built and tested where SDL2, libpulse and libpipewire-0.3
-# cannot be found (tools/without-window); `make test` runs its suite too.
+# cannot be found (tools/without-window; SDL2's CMake package disabled, which nothing there
+# asks for); `make test` runs its suite too.
 ALONE_BUILD ?= build-alone
 ALONE_FLAGS := -DRUX_WINDOW=OFF -DRUX_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
 
@@ -121,7 +122,8 @@ sanitize-build: fuzz-deps
 	cmake --build $(SANITIZE_BUILD)
 
 alone-build: deps
-	./tools/without-window cmake -S . -B $(ALONE_BUILD) $(CMAKE_FLAGS) $(ALONE_FLAGS)
+	./tools/without-window cmake --no-warn-unused-cli -S . -B $(ALONE_BUILD) $(CMAKE_FLAGS) \
+	    $(ALONE_FLAGS)
 	./tools/without-window cmake --build $(ALONE_BUILD)
 
 # Only the fuzz targets and their seed writers: the sanitizer build compiles the rest with
