@@ -29,7 +29,7 @@ class FakeHost final : public host::Host {
     host::Clock &clock() override { return clock_; }
     host::Input &input() override { return input_; }
     host::Video &video() override { return video_; }
-    host::Audio &audio() override { return audio_; }
+    host::SoundDevice &audio() override { return audio_; }
 
   private:
     struct Input final : host::Input {

@@ -13,7 +13,7 @@ namespace {
 
 TEST(SdlAudio, TheDummyDriverPlaysAsADeviceOnTheWallClock) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    host::sdl::Audio a;
+    host::sdl::SdlDevice a;
     ASSERT_TRUE(a.available());
     ASSERT_TRUE(a.open({13000, 1, 1}));
     EXPECT_EQ(a.startLead(), 520); // 40 ms
