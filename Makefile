@@ -1,13 +1,13 @@
 # RUXINTRO: `make run` plays the intro in a window, `make test` runs every test headless, once
-# more under the sanitizers, and then each fuzz target briefly, `make fuzz` runs the fuzz
-# targets longer, `make bench` the benchmarks (`make bench-deps` installs what the last of
-# them, picture against sound, needs), `make preview` renders a few frames of the show
-# to PNG in build/preview, `make web` builds the browser's site (below), `make install`
-# installs the toolkit, the tools and the data into PREFIX, `make package` writes the Debian
-# packages ruxintro and ruxintro-dev into build/packages (`sudo apt install
-# ./build/packages/ruxintro_VERSION_amd64.deb` installs one), `make docs` writes the reference
-# pages into build/docs/html. Each first makes sure the Debian packages the build needs are
-# installed.
+# more under the sanitizers and once in a build of the toolkit without the window, and then
+# each fuzz target briefly, `make fuzz` runs the fuzz targets longer, `make bench` the
+# benchmarks (`make bench-deps` installs what the last of them, picture against sound, needs),
+# `make preview` renders a few frames of the show to PNG in build/preview, `make web` builds
+# the browser's site (below), `make install` installs the toolkit, the tools and the data into
+# PREFIX, `make package` writes the Debian packages ruxintro and ruxintro-dev into
+# build/packages (`sudo apt install ./build/packages/ruxintro_VERSION_amd64.deb` installs
+# one), `make docs` writes the reference pages into build/docs/html. Each first makes sure the
+# Debian packages the build needs are installed.
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -26,6 +26,13 @@ endif
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer): `make test`
 # runs the whole suite in it too and fails on any report (tools/run-sanitized-tests).
 SANITIZE_BUILD ?= build-asan
+
+# The toolkit alone (-DRUX_WINDOW=OFF): the toolkit, the formats, the headless host, the tools
+# and the data files, configured, built and tested where SDL2, libpulse and libpipewire-0.3
+# cannot be found (tools/without-window; SDL2's CMake package disabled, which nothing there
+# asks for); `make test` runs its suite too.
+ALONE_BUILD ?= build-alone
+ALONE_FLAGS := -DRUX_WINDOW=OFF -DRUX_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
 
 # The fuzz build (clang, libFuzzer, the sanitizers). `make test` runs each target for
 # TEST_FUZZ_SECONDS on a fresh copy of its seeds; `make fuzz` for FUZZ_SECONDS each on the
@@ -55,8 +62,8 @@ BENCH_PACKAGES := xvfb xdotool ffmpeg pulseaudio pulseaudio-utils pipewire pipew
 PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
 
-.PHONY: run test fuzz bench preview build sanitize-build fuzz-build deps fuzz-deps bench-deps \
-    clean install package docs
+.PHONY: run test fuzz bench preview build sanitize-build fuzz-build alone-build deps fuzz-deps \
+    bench-deps clean install package docs
 # One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
 .NOTPARALLEL:
 
@@ -70,9 +77,10 @@ run: build
 	    echo "The show with its sound is in $(abspath $(BUILD))/ruxintro.mp4"; \
 	fi
 
-test: fuzz-deps web-deps build sanitize-build fuzz-build
+test: fuzz-deps web-deps build sanitize-build fuzz-build alone-build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	./tools/run-sanitized-tests $(SANITIZE_BUILD)
+	./tools/without-window ctest --test-dir $(ALONE_BUILD) --output-on-failure -j4
 	./tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_BUILD) $(TEST_FUZZ_SECONDS)
 	$(MAKE) web-test
 
@@ -113,6 +121,11 @@ sanitize-build: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DRUX_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 
+alone-build: deps
+	./tools/without-window cmake --no-warn-unused-cli -S . -B $(ALONE_BUILD) $(CMAKE_FLAGS) \
+	    $(ALONE_FLAGS)
+	./tools/without-window cmake --build $(ALONE_BUILD)
+
 # Only the fuzz targets and their seed writers: the sanitizer build compiles the rest with
 # clang already.
 fuzz-build: fuzz-deps
@@ -129,7 +142,7 @@ bench-deps:
 	@./tools/ensure-packages $(PACKAGES) $(BENCH_PACKAGES)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(ALONE_BUILD)
 
 # Rewrites the golden traces in tests/golden from this build and shows what changed; only for
 # a deliberate change of the picture or the show (tests/golden/README.md).

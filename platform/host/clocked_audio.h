@@ -13,7 +13,7 @@
 namespace host {
 
 // A sound device that plays by a clock.
-class ClockedAudio final : public Audio {
+class ClockedAudio final : public SoundDevice {
   public:
     // A device on `clock` that keeps `leadSeconds` of sound queued and holds at most
     // `capacitySeconds`, playing `speed` seconds of sound a second of the clock.

@@ -39,7 +39,7 @@ class NoVideo final : public Video {
 
 // Sound that nobody hears, on a device clocked by the virtual clock: each write is played at
 // the moment it is made and goes to the consumer, if one is set. Nothing is ever queued.
-class CapturedAudio final : public Audio {
+class CapturedAudio final : public SoundDevice {
   public:
     // The output on `clock`, whose time an open records.
     explicit CapturedAudio(const Clock &clock) : clock_(clock) {}
@@ -80,7 +80,7 @@ class HeadlessHost final : public Host {
     Clock &clock() override { return clock_; }
     Input &input() override { return input_; }
     Video &video() override { return video_; }
-    Audio &audio() override { return audio_; }
+    SoundDevice &audio() override { return audio_; }
     // The terminal it was started from is not its screen: it is never cleared.
     bool textScreenIsTerminal() const override { return false; }
     // The sound output as what it is, to set its consumer.

@@ -81,9 +81,9 @@ inline constexpr double kWriterMargin = 0.02;
 // The sound output: a device that plays the mixed sound written to it, in order, at its own
 // pace, and answers where it stands by its own count. No answer changes it; each may be read
 // from any thread.
-class Audio {
+class SoundDevice {
   public:
-    virtual ~Audio() = default;
+    virtual ~SoundDevice() = default;
     // Whether the machine has an output to open; asks without opening one.
     virtual bool available() = 0;
     // Opens the output in `format`; false when there is no output to open.
@@ -123,7 +123,7 @@ class Host {
     // Its screen.
     virtual Video &video() = 0;
     // Its sound output.
-    virtual Audio &audio() = 0;
+    virtual SoundDevice &audio() = 0;
     // Whether its text screen is the terminal the program was started from, so that
     // clearing the text screen clears that terminal: true only for a host whose graphics
     // go elsewhere (a window) and whose text mode is the terminal.

@@ -15,7 +15,7 @@ constexpr double kCatchUp = 0.05;
 
 } // namespace
 
-PacedClock::PacedClock(Audio &device, Clock &wall) : device_(device), wall_(wall) {
+PacedClock::PacedClock(SoundDevice &device, Clock &wall) : device_(device), wall_(wall) {
     followFrom(0, wall_.now());
 }
 
@@ -115,7 +115,7 @@ void PacedClock::followFrom(double t, double w) {
     followWall_ = w;
 }
 
-bool PacedClock::Output::open(const AudioFormat &format) {
+bool PacedClock::NotedDevice::open(const AudioFormat &format) {
     PacedClock &c = clock_;
     c.stream_ = {};
     if (!c.device_.open(format)) return false;
@@ -123,7 +123,7 @@ bool PacedClock::Output::open(const AudioFormat &format) {
     return true;
 }
 
-void PacedClock::Output::close() {
+void PacedClock::NotedDevice::close() {
     PacedClock &c = clock_;
     c.device_.close();
     c.stream_ = {};
@@ -133,7 +133,7 @@ void PacedClock::Output::close() {
     if (c.waiter_) c.waiter_->runDue(c.wall_.now());
 }
 
-std::size_t PacedClock::Output::write(const void *data, std::size_t frames) {
+std::size_t PacedClock::NotedDevice::write(const void *data, std::size_t frames) {
     PacedClock &c = clock_;
     const std::size_t taken = c.device_.write(data, frames);
     if (c.stream_.open) {

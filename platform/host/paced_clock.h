@@ -2,9 +2,9 @@
 // as the headless clock's does, only while the program waits, and each timer ticks at its own
 // moments on the waiting thread; the device holds it back, so that it runs no further ahead
 // of the sound being heard than the device's lead, nor further than the device has room to
-// take the sound of (a server makes room a request at a time). A program that waits for its retraces and
-// writes a step of sound a tick thus does exactly what it does headless, one lead ahead of
-// what is heard, and the device never holds more than its lead, whatever its clock's own
+// take the sound of (a server makes room a request at a time). A program that waits for its
+// retraces and writes a step of sound a tick thus does exactly what it does headless, one lead
+// ahead of what is heard, and the device never holds more than its lead, whatever its clock's own
 // rate. While the device does not take the sound (no output open, nothing written yet, or
 // stopped for longer than a moment) the time follows the wall clock instead.
 #pragma once
@@ -37,7 +37,7 @@ class PacedClock final : public Clock {
 
     // Paced by `device`, waiting on `wall`, a clock of real time (only its now() and
     // sleepUntil() are used). Time 0 is now on the wall clock.
-    PacedClock(Audio &device, Clock &wall);
+    PacedClock(SoundDevice &device, Clock &wall);
     double now() const override { return now_; }
     // Runs the ticks due on the way, each once the device lets the time reach it, and
     // meanwhile the waiter's things at their wall times.
@@ -46,7 +46,7 @@ class PacedClock final : public Clock {
     void removeTimer(int id) override;
 
     // The device as the program writes to it: it notes each write's frames taken and time.
-    Audio &audio() { return output_; }
+    SoundDevice &audio() { return output_; }
     // The waits run `waiter`'s things due (none: null). It stays the caller's.
     void setWaiter(Waiter *waiter) { waiter_ = waiter; }
 
@@ -66,9 +66,9 @@ class PacedClock final : public Clock {
 
   private:
     // The device, with the writes noted.
-    class Output final : public Audio {
+    class NotedDevice final : public SoundDevice {
       public:
-        explicit Output(PacedClock &clock) : clock_(clock) {}
+        explicit NotedDevice(PacedClock &clock) : clock_(clock) {}
         bool available() override { return clock_.device_.available(); }
         bool open(const AudioFormat &format) override;
         void close() override;
@@ -102,9 +102,9 @@ class PacedClock final : public Clock {
     // The time follows the wall clock from time `t` at wall time `w` on.
     void followFrom(double t, double w);
 
-    Audio &device_;
+    SoundDevice &device_;
     Clock &wall_;
-    Output output_{*this};
+    NotedDevice output_{*this};
     Waiter *waiter_ = nullptr;
     TimerQueue timers_;
     double now_ = 0;

@@ -177,7 +177,7 @@ void playOut() {
         if (current().mixer.output) rate = current().mixer.output->format.rate;
     }
     if (rate <= 0) return;
-    host::Audio &a = h.audio();
+    host::SoundDevice &a = h.audio();
     host::Clock &c = h.clock();
     // At most what it holds now, and a moment more for a device that is slow to say so.
     const double until = c.now() + static_cast<double>(a.queued()) / rate + 0.25;

@@ -4,7 +4,9 @@
 // and C++20 with gcc and clang, a C++17 program that asks the CMake package for the toolkit
 // alone built and run where SDL2 is out of reach, the package refusing the window there and
 // other versions, and the installed ruxintro and ruxrender reading the installed data. The
-// suite installs once, then builds and compiles side by side, in one process.
+// suite installs once, then builds and compiles side by side, in one process. A build without
+// the window (RUX_WINDOW_BUILT 0) installs the toolkit alone: the package refuses the window
+// there, and the example and ruxintro, which need it, are not there to try.
 #include <formats/file.h>
 #include <formats/font.h>
 #include <formats/png.h>
@@ -38,6 +40,7 @@ using testsupport::ProcessResult;
 using testsupport::report;
 using testsupport::runProgram;
 
+constexpr bool kWindow = RUX_WINDOW_BUILT != 0;
 const std::vector<std::string> kWarnings = {"-Wall", "-Wextra", "-Wpedantic", "-Werror"};
 const std::vector<std::string> kStandards = {"-std=c++17", "-std=c++20"};
 constexpr int kPngs = 4;
@@ -160,8 +163,8 @@ class InstalledToolkit : public testing::Test {
         // Before any child starts: they all inherit it.
         setenv("PKG_CONFIG_PATH", (prefix / "lib" / "pkgconfig").c_str(), 1);
 
-        std::vector<std::function<void()>> jobs = {BuildExampleWithCMake, BuildExampleWithPkgConfig,
-                                                   BuildConsumer};
+        std::vector<std::function<void()>> jobs = {BuildConsumer};
+        if (kWindow) jobs.insert(jobs.end(), {BuildExampleWithCMake, BuildExampleWithPkgConfig});
         // The package's answers to other questions: each a configure of the consumer in a
         // folder of its own.
         for (const auto &[name, ask] :
@@ -312,7 +315,6 @@ TEST_F(InstalledToolkit, PutsLibrariesHeadersPackagesToolsAndDataIntoThePrefix) 
                           "lib/librux_dos.a",
                           "lib/librux_sound.a",
                           "lib/librux_host.a",
-                          "lib/librux_host_sdl.a",
                           "lib/librux_png.a",
                           "include/ruxintro/ACTOR.H",
                           "include/ruxintro/INPUT.H",
@@ -320,15 +322,11 @@ TEST_F(InstalledToolkit, PutsLibrariesHeadersPackagesToolsAndDataIntoThePrefix) 
                           "include/ruxintro/dos/dos.h",
                           "include/ruxintro/sound/amp.h",
                           "include/ruxintro/host/headless.h",
-                          "include/ruxintro/host/sdl/sdl_host.h",
                           "include/ruxintro/formats/view.h",
                           "lib/cmake/RuxIntro/RuxIntroConfig.cmake",
                           "lib/cmake/RuxIntro/RuxIntroConfigVersion.cmake",
                           "lib/cmake/RuxIntro/RuxIntroTargets.cmake",
-                          "lib/cmake/RuxIntro/RuxIntroWindowTargets.cmake",
                           "lib/pkgconfig/newtools.pc",
-                          "lib/pkgconfig/newtools-window.pc",
-                          "bin/ruxintro",
                           "bin/ruxrender",
                           "bin/ruxtool",
                           "share/ruxintro/data/intro2.pal",
@@ -336,8 +334,14 @@ TEST_F(InstalledToolkit, PutsLibrariesHeadersPackagesToolsAndDataIntoThePrefix) 
                           "share/ruxintro/data/demo.spr",
                           "share/ruxintro/data/demo.fnt"})
         EXPECT_TRUE(fs::is_regular_file(prefix / f)) << f;
+    // The window's files, there only when the build has the window.
+    for (const char *f : {"lib/librux_host_sdl.a", "include/ruxintro/host/sdl/sdl_host.h",
+                          "lib/cmake/RuxIntro/RuxIntroWindowTargets.cmake",
+                          "lib/pkgconfig/newtools-window.pc", "bin/ruxintro"})
+        EXPECT_EQ(fs::is_regular_file(prefix / f), kWindow) << f;
     // Written for the prefix given to the install, not the one configured.
     for (const char *pc : {"newtools.pc", "newtools-window.pc"}) {
+        if (!kWindow && std::string(pc) == "newtools-window.pc") continue;
         std::ifstream in(prefix / "lib" / "pkgconfig" / pc);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
         EXPECT_EQ(text.rfind("prefix=" + prefix.string() + "\n", 0), 0u) << text;
@@ -372,7 +376,9 @@ TEST_F(InstalledToolkit, CMakePackageAsksForCxx17AndKeepsTheWindowApart) {
             EXPECT_EQ(t.find(newer), std::string::npos) << newer;
     EXPECT_EQ(targets.find("RuxIntro::window"), std::string::npos);
     EXPECT_EQ(targets.find("SDL2"), std::string::npos);
-    EXPECT_NE(window.find("add_library(RuxIntro::window STATIC IMPORTED)"), std::string::npos);
+    if (kWindow) {
+        EXPECT_NE(window.find("add_library(RuxIntro::window STATIC IMPORTED)"), std::string::npos);
+    }
 }
 
 // A C++17 program that asks for RuxIntro 0.2 with COMPONENTS newtools builds, links and runs
@@ -385,30 +391,44 @@ TEST_F(InstalledToolkit, CMakePackageGivesTheToolkitAloneWithoutSdl2) {
     EXPECT_EQ(consumerRun.out, "consumer: ok\n") << report(consumerRun);
 }
 
-// Asked for the window where SDL2 is out of reach, the package says what is missing.
+// What a configure said, on one line: CMake folds a message at its own places.
+std::string Unfolded(const ProcessResult &r) {
+    std::string said = r.out + r.err;
+    for (std::size_t at; (at = said.find("\n ")) != std::string::npos;) said.erase(at, 1);
+    for (std::size_t at; (at = said.find("  ")) != std::string::npos;) said.erase(at, 1);
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    return said;
+}
+
+const std::string kNoWindowHere =
+    "RuxIntro's component window (RuxIntro::window, the SDL2 window host) is not in this "
+    "installation, which was built without the window (RUX_WINDOW=OFF).";
+
+// Asked for the window where SDL2 is out of reach, the package says what is missing; an
+// installation without the window says so.
 TEST_F(InstalledToolkit, CMakePackageRefusesTheWindowWithoutSdl2) {
     ASSERT_EQ(install.status, 0) << report(install);
     const ProcessResult &r = asked["window without SDL2"];
     EXPECT_NE(r.status, 0) << report(r);
-    std::string said = r.out + r.err;
-    // CMake folds the message at its own places.
-    for (std::size_t at; (at = said.find("\n ")) != std::string::npos;) said.erase(at, 1);
-    for (std::size_t at; (at = said.find("  ")) != std::string::npos;) said.erase(at, 1);
-    std::replace(said.begin(), said.end(), '\n', ' ');
-    EXPECT_NE(
-        said.find("RuxIntro's component window (RuxIntro::window, the SDL2 window host) "
+    const std::string want =
+        kWindow ? "RuxIntro's component window (RuxIntro::window, the SDL2 window host) "
                   "needs SDL2 (its CMake package), libpulse and libpipewire-0.3 (pkg-config). "
-                  "Not found: "
-                  "SDL2."),
-        std::string::npos)
-        << report(r);
+                  "Not found: SDL2."
+                : kNoWindowHere;
+    EXPECT_NE(Unfolded(r).find(want), std::string::npos) << report(r);
 }
 
-// Asked for the window where SDL2 is there, the package gives it (the consumer checks).
+// Asked for the window where SDL2 is there, the package gives it (the consumer checks), when
+// the installation has it.
 TEST_F(InstalledToolkit, CMakePackageGivesTheWindowWithSdl2) {
     ASSERT_EQ(install.status, 0) << report(install);
     const ProcessResult &r = asked["window with SDL2"];
-    EXPECT_EQ(r.status, 0) << report(r);
+    if (kWindow) {
+        EXPECT_EQ(r.status, 0) << report(r);
+    } else {
+        EXPECT_NE(r.status, 0) << report(r);
+        EXPECT_NE(Unfolded(r).find(kNoWindowHere), std::string::npos) << report(r);
+    }
 }
 
 // The version file takes 0.2 (the consumer above) and refuses 0.1 and 1.0.
@@ -426,6 +446,7 @@ TEST_F(InstalledToolkit, CMakePackageRefusesOtherMinorAndMajorVersions) {
 }
 
 TEST_F(InstalledToolkit, CMakePackageBuildsTheExample) {
+    if (!kWindow) GTEST_SKIP() << "built without the window";
     ASSERT_EQ(install.status, 0) << report(install);
     EXPECT_EQ(configure.status, 0) << report(configure);
     EXPECT_EQ(cmakeBuild.status, 0) << report(cmakeBuild);
@@ -434,6 +455,7 @@ TEST_F(InstalledToolkit, CMakePackageBuildsTheExample) {
 // Four frames: each shows the ball whole at a new place, the caption in the font's colours,
 // and the rings' colours turned on from the frame before.
 TEST_F(InstalledToolkit, ExampleRunsHeadlessIntoPngs) {
+    if (!kWindow) GTEST_SKIP() << "built without the window";
     ASSERT_EQ(cmakeBuild.status, 0) << report(cmakeBuild);
     EXPECT_EQ(cmakeRun.status, 0) << report(cmakeRun);
     EXPECT_EQ(cmakeRun.out + cmakeRun.err, "");
@@ -474,6 +496,7 @@ TEST_F(InstalledToolkit, ExampleRunsHeadlessIntoPngs) {
 
 // Built as C++17, it draws the same pictures as the CMake package's build.
 TEST_F(InstalledToolkit, PkgConfigBuildsTheSameExampleAsCxx17) {
+    if (!kWindow) GTEST_SKIP() << "built without the window";
     ASSERT_EQ(install.status, 0) << report(install);
     ASSERT_EQ(pcBuild.status, 0) << report(pcBuild);
     EXPECT_EQ(pcRun.status, 0) << report(pcRun);
@@ -488,6 +511,7 @@ TEST_F(InstalledToolkit, PkgConfigBuildsTheSameExampleAsCxx17) {
 // the installed ruxintro gets as far as the sound start-up on the installed data; from a
 // folder holding one of them it reads that folder, as the original did.
 TEST_F(InstalledToolkit, IntroReadsTheInstalledDataOnlyFromAFolderWithoutIt) {
+    if (!kWindow) GTEST_SKIP() << "built without the window";
     ASSERT_EQ(install.status, 0) << report(install);
     const ProcessResult r =
         runProgram("/bin/sh", {RUX_INTRO_CHECK, (prefix / "bin" / "ruxintro").string(),

@@ -26,7 +26,7 @@ std::uint32_t crc32Of(const std::uint8_t *data, std::size_t size) {
 
 class NotingScreen final : public host::Video {
   public:
-    NotingScreen(const host::Clock &wall, const host::Audio &device, std::FILE *out)
+    NotingScreen(const host::Clock &wall, const host::SoundDevice &device, std::FILE *out)
         : wall_(wall), device_(device), out_(out) {}
     void show(const host::Frame &f, std::int64_t, double at) override {
         std::fprintf(out_, "%.6f\t%.9f\t%lld\t%lld\t%08x\t%08x\n", at, wall_.now(),
@@ -38,7 +38,7 @@ class NotingScreen final : public host::Video {
 
   private:
     const host::Clock &wall_;
-    const host::Audio &device_;
+    const host::SoundDevice &device_;
     std::FILE *out_;
 };
 
@@ -49,7 +49,7 @@ class PacedHost final : public host::Host {
     host::Clock &clock() override { return clock_; }
     host::Input &input() override { return input_; }
     host::Video &video() override { return presenter_; }
-    host::Audio &audio() override { return clock_.audio(); }
+    host::SoundDevice &audio() override { return clock_.audio(); }
 
   private:
     host::VirtualClock wall_;

@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Warned> &i) { return std::string(i.param.name); });
 
 // ---- The window program -------------------------------------------------------------------
+// Only where the build has it (RUXINTRO_PATH).
+#ifdef RUXINTRO_PATH
 
 // Waits up to `seconds` for `done`, looking every 50 ms.
 bool waitFor(const std::function<bool()> &done, double seconds) {
@@ -274,5 +276,7 @@ TEST(RuxintroWarns, BeforeTheShowAndThenPlaysIt) {
     EXPECT_EQ(linesOf(fileText(work / "err.txt")), want);
     EXPECT_EQ(fileText(work / "out.txt"), "");
 }
+
+#endif // RUXINTRO_PATH
 
 } // namespace

@@ -18,7 +18,7 @@ constexpr int kRate = 13000;
 // thread of its own, until it is destroyed.
 class Feeder {
   public:
-    explicit Feeder(host::Audio &out) : out_(out) {
+    explicit Feeder(host::SoundDevice &out) : out_(out) {
         std::vector<std::int16_t> lead(static_cast<std::size_t>(out_.startLead()) * 2);
         written_ = static_cast<std::int64_t>(out_.write(lead.data(), lead.size() / 2));
         thread_ = std::thread([this] {
@@ -41,14 +41,14 @@ class Feeder {
     std::int64_t written() const { return written_; }
 
   private:
-    host::Audio &out_;
+    host::SoundDevice &out_;
     std::atomic<bool> feeding_{true};
     std::atomic<std::int64_t> written_{0};
     std::thread thread_;
 };
 
 // Waits up to `seconds` until the frame heard has moved past `frames`; whether it has.
-inline bool heardPast(const host::Audio &a, std::int64_t frames, double seconds) {
+inline bool heardPast(const host::SoundDevice &a, std::int64_t frames, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (a.heard() <= frames && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

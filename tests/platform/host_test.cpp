@@ -1,9 +1,8 @@
 // The host seam: the Mode X layer shows its pages through the host's video sink at the
 // host's retraces, the DOS layer takes its keys and its text mode from the host, and the
-// sound outputs take what is written to them.
+// headless sound output takes what is written to it.
 #include <dos/dos.h>
 #include <host/headless.h>
-#include <host/sdl/audio.h>
 #include <host/wall_clock.h>
 #include <modex/modex.h>
 #include <modex/modex_state.h>
@@ -11,9 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -33,7 +29,7 @@ class FakeHost final : public host::Host {
     host::Clock &clock() override { return clock_; }
     host::Input &input() override { return input_; }
     host::Video &video() override { return video_; }
-    host::Audio &audio() override { return audio_; }
+    host::SoundDevice &audio() override { return audio_; }
 
   private:
     struct Input final : host::Input {
@@ -156,28 +152,6 @@ TEST(WallClock, TimersTickOnTheirOwnThreadUntilRemoved) {
     EXPECT_GE(after, 5);
     clock.sleepUntil(clock.now() + 0.02);
     EXPECT_EQ(ticks, after); // none once removed
-}
-
-TEST(SdlAudio, TheDummyDriverPlaysAsADeviceOnTheWallClock) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    host::sdl::Audio a;
-    ASSERT_TRUE(a.available());
-    ASSERT_TRUE(a.open({13000, 1, 1}));
-    EXPECT_EQ(a.startLead(), 520); // 40 ms
-    std::vector<std::uint8_t> sound(13000, 0x90);
-    // It holds the lead and 100 ms more; what does not fit is not taken.
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(a.write(sound.data(), sound.size()), 1820u);
-    EXPECT_TRUE(a.playing());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    // The frame heard moves with the wall clock: 13 frames a millisecond.
-    EXPECT_GE(a.heard(), 650);
-    EXPECT_LE(a.heard(), static_cast<std::int64_t>(seconds * 13000) + 1);
-    EXPECT_EQ(a.queued(), 1820 - a.heard());
-    a.close();
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

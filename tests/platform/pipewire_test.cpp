@@ -79,7 +79,7 @@ class PipewireOutput : public testing::Test {
         return audio_.heard() - a;
     }
 
-    host::pipewire::Audio audio_{"ruxintro-test"};
+    host::pipewire::PipewireStream audio_{"ruxintro-test"};
     std::string dir_, runtime_;
     bool started_ = false;
     std::optional<Feeder> feeder_;
@@ -171,7 +171,7 @@ TEST(PipewireOutputWithoutServer, IsNotAvailableAndSaysWhy) {
     const std::string empty = (testsupport::scratchDir() / "no-server").string();
     std::filesystem::create_directories(empty);
     setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
-    host::pipewire::Audio audio("ruxintro-test");
+    host::pipewire::PipewireStream audio("ruxintro-test");
     EXPECT_FALSE(audio.available());
     EXPECT_FALSE(audio.failure().empty());
     EXPECT_FALSE(audio.open({kRate, 2, 2}));

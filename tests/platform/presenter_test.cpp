@@ -34,7 +34,7 @@ class NotingScreen final : public host::Video {
         std::int64_t heard; // the device's frame heard as it went up
     };
     std::vector<Shown> shown;
-    const host::Audio *device = nullptr;
+    const host::SoundDevice *device = nullptr;
     void show(const host::Frame &f, std::int64_t retrace, double) override {
         shown.push_back({wall_.now(), retrace, f.pixels[0], device ? device->heard() : -1});
     }
@@ -56,7 +56,7 @@ class Paced : public testing::Test {
     // Opens the output and writes its lead of silence, then a step every 10 ms of the paced
     // clock, as the sound kit's routine does.
     void startSound() {
-        host::Audio &out = clock->audio();
+        host::SoundDevice &out = clock->audio();
         ASSERT_TRUE(out.open({kRate, 1, 1}));
         std::vector<std::uint8_t> lead(static_cast<std::size_t>(out.startLead()), 0x80);
         ASSERT_EQ(out.write(lead.data(), lead.size()), lead.size());

@@ -63,7 +63,7 @@ class PulseOutput : public testing::Test {
         ASSERT_TRUE(heardPast(audio_, frames, 5)) << "heard " << audio_.heard();
     }
 
-    host::pulse::Audio audio_{"ruxintro-test"};
+    host::pulse::PulseStream audio_{"ruxintro-test"};
     std::string dir_;
     bool started_ = false;
     std::optional<Feeder> feeder_;
@@ -155,7 +155,7 @@ TEST_F(PulseOutput, TakesNoMoreThanTheServersBufferHasRoomFor) {
 
 TEST(PulseOutputWithoutServer, IsNotAvailableAndSaysWhy) {
     setenv("PULSE_SERVER", "unix:/nonexistent/ruxintro-test-socket", 1);
-    host::pulse::Audio audio("ruxintro-test");
+    host::pulse::PulseStream audio("ruxintro-test");
     EXPECT_FALSE(audio.available());
     EXPECT_FALSE(audio.failure().empty());
     EXPECT_FALSE(audio.open({kRate, 2, 2}));

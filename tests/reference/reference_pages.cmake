@@ -27,7 +27,6 @@ set(expected
   "group__host|Installs <code>h</code> as the machine for the rest of the program"
   "group__host|Time that moves only when the program sleeps"
   "group__host|The clock of a real machine"
-  "group__window|Opens the window"
   "group__formats|The sprite file's first twelve bytes"
   "group__formats|<td class=\"markdownTableBodyLeft\"><code>PELANDRY</code> in ASCII"
   "group__formats|Writes a width x height RGB picture"
@@ -39,6 +38,9 @@ set(expected
   "guide|in from white"
   "tools|No output is ever left looking complete when it is not"
   "running|Alt+Enter switches between the window and desktop fullscreen")
+if(WINDOW) # the window host's page, in a build with it
+  list(APPEND expected "group__window|Opens the window")
+endif()
 set(bad "")
 foreach(entry ${expected})
   string(FIND "${entry}" "|" bar)

@@ -20,7 +20,7 @@
 
 namespace sound_test {
 
-class FakeAudio final : public host::Audio {
+class FakeAudio final : public host::SoundDevice {
   public:
     bool opens = true;
     host::AudioFormat format;
@@ -59,7 +59,7 @@ class FakeHost final : public host::Host {
     host::Clock &clock() override { return clockImpl; }
     host::Input &input() override { return input_; }
     host::Video &video() override { return video_; }
-    host::Audio &audio() override { return audioImpl; }
+    host::SoundDevice &audio() override { return audioImpl; }
 
   private:
     host::NoInput input_;

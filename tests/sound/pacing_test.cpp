@@ -22,7 +22,7 @@ class PacedHost final : public host::Host {
     host::Clock &clock() override { return clock_; }
     host::Input &input() override { return input_; }
     host::Video &video() override { return video_; }
-    host::Audio &audio() override { return clock_.audio(); }
+    host::SoundDevice &audio() override { return clock_.audio(); }
 
     host::VirtualClock wall;
     host::ClockedAudio device;

@@ -51,7 +51,7 @@ class Locked {
 
 } // namespace
 
-struct Audio::Stream {
+struct PipewireStream::Stream {
     AudioFormat format;
     pw_stream *stream = nullptr;
     spa_hook listener{};
@@ -65,7 +65,7 @@ struct Audio::Stream {
     mutable std::atomic<std::int64_t> lastHeard{0};
 };
 
-struct Audio::Hooks {
+struct PipewireStream::Hooks {
     spa_hook core{};
     pw_core_events coreEvents{};
     pw_stream_events streamEvents{};
@@ -73,7 +73,7 @@ struct Audio::Hooks {
 
 // ---- the cycles -----------------------------------------------------------------------------
 
-void Audio::Cycles::put(const Cycle &c) {
+void PipewireStream::Cycles::put(const Cycle &c) {
     const std::uint64_t n = count_.load(std::memory_order_relaxed);
     const std::size_t i = (n % kKept) * 4;
     seq_.fetch_add(1, std::memory_order_acq_rel); // odd: being written
@@ -85,7 +85,7 @@ void Audio::Cycles::put(const Cycle &c) {
     seq_.fetch_add(1, std::memory_order_release);
 }
 
-bool Audio::Cycles::at(std::int64_t t, Cycle &out) const {
+bool PipewireStream::Cycles::at(std::int64_t t, Cycle &out) const {
     for (;;) {
         const std::uint32_t before = seq_.load(std::memory_order_acquire);
         const std::uint64_t n = count_.load(std::memory_order_relaxed);
@@ -107,13 +107,13 @@ bool Audio::Cycles::at(std::int64_t t, Cycle &out) const {
     }
 }
 
-Audio::Cycle Audio::Cycles::last() const {
+PipewireStream::Cycle PipewireStream::Cycles::last() const {
     Cycle c;
     at(std::numeric_limits<std::int64_t>::max(), c);
     return c;
 }
 
-void Audio::Cycles::clear() {
+void PipewireStream::Cycles::clear() {
     seq_.fetch_add(1, std::memory_order_acq_rel);
     count_.store(0, std::memory_order_relaxed);
     seq_.fetch_add(1, std::memory_order_release);
@@ -121,7 +121,8 @@ void Audio::Cycles::clear() {
 
 // ---- the connection -------------------------------------------------------------------------
 
-Audio::Audio(std::string name) : name_(std::move(name)), hooks_(std::make_unique<Hooks>()) {
+PipewireStream::PipewireStream(std::string name)
+    : name_(std::move(name)), hooks_(std::make_unique<Hooks>()) {
     hooks_->coreEvents.version = PW_VERSION_CORE_EVENTS;
     hooks_->coreEvents.error = [](void *self, std::uint32_t id, int seq, int res,
                                   const char *message) { coreError(self, id, seq, res, message); };
@@ -130,24 +131,24 @@ Audio::Audio(std::string name) : name_(std::move(name)), hooks_(std::make_unique
                                             const char *error) {
         stateChanged(self, old, state, error);
     };
-    hooks_->streamEvents.process = &Audio::process;
+    hooks_->streamEvents.process = &PipewireStream::process;
 }
 
-Audio::~Audio() {
+PipewireStream::~PipewireStream() {
     disconnect();
 }
 
-void Audio::setFailure(const std::string &why) {
+void PipewireStream::setFailure(const std::string &why) {
     std::lock_guard lock(failureMutex_);
     failure_ = why;
 }
 
-std::string Audio::failure() const {
+std::string PipewireStream::failure() const {
     std::lock_guard lock(failureMutex_);
     return failure_;
 }
 
-bool Audio::available() {
+bool PipewireStream::available() {
     if (core_ && !gone_) return true;
     disconnect();
     static const bool initialised = [] {
@@ -186,7 +187,7 @@ bool Audio::available() {
     return true;
 }
 
-void Audio::disconnect() {
+void PipewireStream::disconnect() {
     close();
     if (loop_) pw_thread_loop_stop(loop_);
     if (core_) {
@@ -200,22 +201,22 @@ void Audio::disconnect() {
     loop_ = nullptr;
 }
 
-void Audio::lost(const std::string &why) {
+void PipewireStream::lost(const std::string &why) {
     if (gone_.exchange(true)) return;
     setFailure(why);
     std::fprintf(stderr, "audio: %s; the show goes on without sound\n", why.c_str());
 }
 
-void Audio::coreError(void *self, std::uint32_t id, int, int res, const char *message) {
-    auto *a = static_cast<Audio *>(self);
+void PipewireStream::coreError(void *self, std::uint32_t id, int, int res, const char *message) {
+    auto *a = static_cast<PipewireStream *>(self);
     if (id == PW_ID_CORE && res == -EPIPE)
         a->lost("the sound server went away");
     else if (id == PW_ID_CORE && a->s_)
         a->lost(std::string("the sound server: ") + message);
 }
 
-void Audio::stateChanged(void *self, int old, int state, const char *error) {
-    auto *a = static_cast<Audio *>(self);
+void PipewireStream::stateChanged(void *self, int old, int state, const char *error) {
+    auto *a = static_cast<PipewireStream *>(self);
     if (!a->s_) return;
     a->s_->streaming = state == PW_STREAM_STATE_STREAMING;
     if (state == PW_STREAM_STATE_ERROR)
@@ -227,7 +228,7 @@ void Audio::stateChanged(void *self, int old, int state, const char *error) {
 
 // ---- the stream -----------------------------------------------------------------------------
 
-bool Audio::open(const AudioFormat &format) {
+bool PipewireStream::open(const AudioFormat &format) {
     close();
     if (!format.valid() || !available()) return false;
     auto s = std::make_unique<Stream>();
@@ -288,7 +289,7 @@ bool Audio::open(const AudioFormat &format) {
     return true;
 }
 
-void Audio::close() {
+void PipewireStream::close() {
     if (!s_ || !loop_) return;
     {
         Locked lock(loop_);
@@ -302,8 +303,8 @@ void Audio::close() {
 }
 
 // Runs on PipeWire's data thread, once a cycle of the graph.
-void Audio::process(void *self) {
-    auto *a = static_cast<Audio *>(self);
+void PipewireStream::process(void *self) {
+    auto *a = static_cast<PipewireStream *>(self);
     Stream &s = *a->s_;
     pw_buffer *b = pw_stream_dequeue_buffer(s.stream);
     if (!b) return;
@@ -355,7 +356,7 @@ void Audio::process(void *self) {
                  std::memory_order_relaxed);
 }
 
-std::size_t Audio::write(const void *data, std::size_t frames) {
+std::size_t PipewireStream::write(const void *data, std::size_t frames) {
     if (!s_ || gone_ || frames == 0) return 0;
     Stream &s = *s_;
     const auto stride = static_cast<std::size_t>(s.format.frameBytes());
@@ -373,7 +374,7 @@ std::size_t Audio::write(const void *data, std::size_t frames) {
     return take;
 }
 
-std::int64_t Audio::heard() const {
+std::int64_t PipewireStream::heard() const {
     if (!s_) return 0;
     const Stream &s = *s_;
     std::int64_t heard = s.lastHeard.load();
@@ -388,29 +389,29 @@ std::int64_t Audio::heard() const {
     return std::max(heard, f);
 }
 
-std::int64_t Audio::queued() const {
+std::int64_t PipewireStream::queued() const {
     if (!s_ || gone_) return 0;
     return std::max<std::int64_t>(s_->written.load() - heard(), 0);
 }
 
-std::int64_t Audio::room() const {
+std::int64_t PipewireStream::room() const {
     if (!s_ || gone_) return 0;
     const std::int64_t capacity = startLead() + s_->format.rate / 10;
     return std::max<std::int64_t>(capacity - queued(), 0);
 }
 
-bool Audio::playing() const {
+bool PipewireStream::playing() const {
     if (!s_ || gone_ || !s_->streaming || !s_->active) return false;
     const Cycle c = cycles_.last();
     // The last cycle took written sound and was no longer than two cycles ago.
     return c.frames > 0 && nowNs() - c.atNs < 3 * std::max<std::int64_t>(c.periodNs, 1);
 }
 
-std::int64_t Audio::startLead() const {
+std::int64_t PipewireStream::startLead() const {
     return s_ ? s_->lead.load() : 0;
 }
 
-void Audio::setActive(bool active) {
+void PipewireStream::setActive(bool active) {
     if (!s_ || !loop_) return;
     Locked lock(loop_);
     s_->active = active;

@@ -22,11 +22,11 @@ struct pw_stream;
 
 namespace host::pipewire {
 
-class Audio final : public host::Audio {
+class PipewireStream final : public host::SoundDevice {
   public:
     // `name` is the program's name as the server shows it.
-    explicit Audio(std::string name);
-    ~Audio() override;
+    explicit PipewireStream(std::string name);
+    ~PipewireStream() override;
 
     // Connects to the server (PIPEWIRE_REMOTE, or the user's own). False, with the reason in
     // failure(), when none answers.

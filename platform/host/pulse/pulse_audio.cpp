@@ -49,7 +49,7 @@ bool waitFor(pa_threaded_mainloop *loop, Done done, Failed failed) {
 
 } // namespace
 
-void Audio::Board::put(const Report &r) {
+void PulseStream::SequenceLock::put(const Report &r) {
     count_.fetch_add(1, std::memory_order_acq_rel); // odd: being written
     valid_.store(r.valid, std::memory_order_relaxed);
     frames_.store(r.frames, std::memory_order_relaxed);
@@ -59,7 +59,7 @@ void Audio::Board::put(const Report &r) {
     count_.fetch_add(1, std::memory_order_release);
 }
 
-Audio::Report Audio::Board::get() const {
+PulseStream::Report PulseStream::SequenceLock::get() const {
     for (;;) {
         const std::uint32_t before = count_.load(std::memory_order_acquire);
         Report r{valid_.load(std::memory_order_relaxed), frames_.load(std::memory_order_relaxed),
@@ -70,23 +70,23 @@ Audio::Report Audio::Board::get() const {
     }
 }
 
-std::int64_t Audio::nowNs() {
+std::int64_t PulseStream::nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch())
         .count();
 }
 
-Audio::Audio(std::string name) : name_(std::move(name)) {}
+PulseStream::PulseStream(std::string name) : name_(std::move(name)) {}
 
-Audio::~Audio() {
+PulseStream::~PulseStream() {
     disconnect();
 }
 
-std::string Audio::failure() const {
+std::string PulseStream::failure() const {
     std::lock_guard lock(failureMutex_);
     return failure_;
 }
 
-bool Audio::available() {
+bool PulseStream::available() {
     if (context_) {
         Locked lock(loop_);
         if (pa_context_get_state(context_) == PA_CONTEXT_READY) return true;
@@ -99,7 +99,7 @@ bool Audio::available() {
         disconnect();
         return false;
     }
-    pa_context_set_state_callback(context_, &Audio::contextChanged, this);
+    pa_context_set_state_callback(context_, &PulseStream::contextChanged, this);
     // No server of its own is started: the machine's, or none.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         pa_threaded_mainloop_start(loop_) < 0) {
@@ -117,7 +117,7 @@ bool Audio::available() {
     return true;
 }
 
-bool Audio::waitForContext() {
+bool PulseStream::waitForContext() {
     Locked lock(loop_);
     const bool ready = waitFor(
         loop_, [&] { return pa_context_get_state(context_) == PA_CONTEXT_READY; },
@@ -131,7 +131,7 @@ bool Audio::waitForContext() {
     return ready;
 }
 
-void Audio::disconnect() {
+void PulseStream::disconnect() {
     close();
     if (loop_) pa_threaded_mainloop_stop(loop_);
     if (context_) {
@@ -144,7 +144,7 @@ void Audio::disconnect() {
     loop_ = nullptr;
 }
 
-bool Audio::open(const AudioFormat &format) {
+bool PulseStream::open(const AudioFormat &format) {
     close();
     if (!format.valid() || !available()) return false;
     const pa_sample_spec sampleFormat{format.sampleBytes == 1 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
@@ -157,10 +157,10 @@ bool Audio::open(const AudioFormat &format) {
     report_.put({});
     stream_ = pa_stream_new(context_, name_.c_str(), &sampleFormat, nullptr);
     if (!stream_) return false;
-    pa_stream_set_state_callback(stream_, &Audio::streamChanged, this);
-    pa_stream_set_event_callback(stream_, &Audio::streamEvent, this);
-    pa_stream_set_underflow_callback(stream_, &Audio::ranDry, this);
-    pa_stream_set_write_callback(stream_, &Audio::wanted, this);
+    pa_stream_set_state_callback(stream_, &PulseStream::streamChanged, this);
+    pa_stream_set_event_callback(stream_, &PulseStream::streamEvent, this);
+    pa_stream_set_underflow_callback(stream_, &PulseStream::ranDry, this);
+    pa_stream_set_write_callback(stream_, &PulseStream::wanted, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &sampleFormat));
@@ -193,13 +193,13 @@ bool Audio::open(const AudioFormat &format) {
     s_->keep = s_->tlength + margin;
     s_->lead = s_->tlength + margin +
                static_cast<std::int64_t>(s_->sinkUsec * format.rate / PA_USEC_PER_SEC);
-    reportTimer_ =
-        pa_context_rttime_new(context_, pa_rtclock_now() + kReportUsec, &Audio::reportDue, this);
+    reportTimer_ = pa_context_rttime_new(context_, pa_rtclock_now() + kReportUsec,
+                                         &PulseStream::reportDue, this);
     open_ = true;
     return true;
 }
 
-void Audio::close() {
+void PulseStream::close() {
     if (!stream_) return;
     open_ = false;
     Locked lock(loop_);
@@ -209,7 +209,7 @@ void Audio::close() {
     dropStream();
 }
 
-void Audio::dropStream() {
+void PulseStream::dropStream() {
     if (reportTimer_) pa_threaded_mainloop_get_api(loop_)->time_free(reportTimer_);
     reportTimer_ = nullptr;
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -221,15 +221,16 @@ void Audio::dropStream() {
     stream_ = nullptr;
 }
 
-void Audio::askForTiming() {
-    if (pa_operation *op = pa_stream_update_timing_info(stream_, &Audio::timingUpdated, this)) {
+void PulseStream::askForTiming() {
+    if (pa_operation *op =
+            pa_stream_update_timing_info(stream_, &PulseStream::timingUpdated, this)) {
         s_->asking = true;
         s_->askedAt = Steady::now();
         pa_operation_unref(op);
     }
 }
 
-void Audio::noteReport(const pa_timing_info &t) {
+void PulseStream::noteReport(const pa_timing_info &t) {
     if (t.read_index_corrupt) return;
     // The report was current when the server made it: half its round trip ago.
     const AudioFormat &f = s_->format;
@@ -241,7 +242,7 @@ void Audio::noteReport(const pa_timing_info &t) {
     ++s_->reports;
 }
 
-std::size_t Audio::write(const void *data, std::size_t frames) {
+std::size_t PulseStream::write(const void *data, std::size_t frames) {
     if (!stream_ || s_->gone || frames == 0) return 0;
     Locked lock(loop_);
     if (pa_stream_get_state(stream_) != PA_STREAM_READY) return 0;
@@ -258,7 +259,7 @@ std::size_t Audio::write(const void *data, std::size_t frames) {
 }
 
 // Hands the server what it asks for of the sound kept, in whole frames.
-void Audio::feed() {
+void PulseStream::feed() {
     Stream &s = *s_;
     if (s.pending.empty() || s.gone) return;
     const std::size_t writable = pa_stream_writable_size(stream_);
@@ -271,7 +272,7 @@ void Audio::feed() {
 }
 
 // The server's room and what is left of the buffer kept beside it, with the loop's lock held.
-std::int64_t Audio::roomNow() const {
+std::int64_t PulseStream::roomNow() const {
     const std::size_t writable = pa_stream_writable_size(stream_);
     if (writable == static_cast<std::size_t>(-1)) return 0;
     const auto frameBytes = static_cast<std::int64_t>(s_->format.frameBytes());
@@ -281,11 +282,11 @@ std::int64_t Audio::roomNow() const {
 }
 
 // The server asks for sound.
-void Audio::wanted(pa_stream *, std::size_t, void *self) {
-    static_cast<Audio *>(self)->feed();
+void PulseStream::wanted(pa_stream *, std::size_t, void *self) {
+    static_cast<PulseStream *>(self)->feed();
 }
 
-std::int64_t Audio::heard() const {
+std::int64_t PulseStream::heard() const {
     if (!open_) return 0;
     const Stream &s = *s_;
     std::int64_t heard = s.lastHeard.load();
@@ -306,28 +307,28 @@ std::int64_t Audio::heard() const {
     return heard == kNothingYet ? 0 : heard;
 }
 
-std::int64_t Audio::queued() const {
+std::int64_t PulseStream::queued() const {
     if (!open_ || s_->gone) return 0;
     return std::max<std::int64_t>(s_->written.load() - heard(), 0);
 }
 
-std::int64_t Audio::room() const {
+std::int64_t PulseStream::room() const {
     if (!stream_ || s_->gone) return 0;
     Locked lock(loop_);
     return roomNow();
 }
 
-std::int64_t Audio::startLead() const {
+std::int64_t PulseStream::startLead() const {
     return open_ ? s_->lead : 0;
 }
 
-bool Audio::playing() const {
+bool PulseStream::playing() const {
     if (!open_ || s_->gone) return false;
     const Report r = report_.get();
     return !s_->corked && r.valid && r.playing;
 }
 
-void Audio::setCorked(bool corked) {
+void PulseStream::setCorked(bool corked) {
     if (!stream_ || s_->gone) return;
     Locked lock(loop_);
     s_->corked = corked;
@@ -336,7 +337,7 @@ void Audio::setCorked(bool corked) {
     askForTiming(); // where the stream stands now
 }
 
-std::optional<double> Audio::serverHeard() {
+std::optional<double> PulseStream::serverHeard() {
     if (!stream_ || s_->gone) return std::nullopt;
     Locked lock(loop_);
     const std::uint64_t before = s_->reports;
@@ -354,7 +355,7 @@ std::optional<double> Audio::serverHeard() {
     return frames;
 }
 
-void Audio::lost(const char *why) {
+void PulseStream::lost(const char *why) {
     if (s_->gone || !stream_) return;
     s_->gone = true;
     {
@@ -364,18 +365,18 @@ void Audio::lost(const char *why) {
     std::fprintf(stderr, "audio: %s; the show goes on without sound\n", why);
 }
 
-void Audio::contextChanged(pa_context *c, void *self) {
+void PulseStream::contextChanged(pa_context *c, void *self) {
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(c)))
-        static_cast<Audio *>(self)->lost("the sound server went away");
+        static_cast<PulseStream *>(self)->lost("the sound server went away");
 }
 
-void Audio::streamChanged(pa_stream *s, void *self) {
+void PulseStream::streamChanged(pa_stream *s, void *self) {
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
-        static_cast<Audio *>(self)->lost("the sound server ended the stream");
+        static_cast<PulseStream *>(self)->lost("the sound server ended the stream");
 }
 
-void Audio::streamEvent(pa_stream *s, const char *name, pa_proplist *, void *self) {
-    auto *a = static_cast<Audio *>(self);
+void PulseStream::streamEvent(pa_stream *s, const char *name, pa_proplist *, void *self) {
+    auto *a = static_cast<PulseStream *>(self);
     const bool cork = std::string_view(name) == PA_STREAM_EVENT_REQUEST_CORK;
     if (!cork && std::string_view(name) != PA_STREAM_EVENT_REQUEST_UNCORK) return;
     a->s_->corked = cork;
@@ -383,8 +384,8 @@ void Audio::streamEvent(pa_stream *s, const char *name, pa_proplist *, void *sel
         pa_operation_unref(op);
 }
 
-void Audio::timingUpdated(pa_stream *s, int success, void *self) {
-    auto *a = static_cast<Audio *>(self);
+void PulseStream::timingUpdated(pa_stream *s, int success, void *self) {
+    auto *a = static_cast<PulseStream *>(self);
     a->s_->asking = false;
     if (const pa_timing_info *t = success ? pa_stream_get_timing_info(s) : nullptr)
         a->noteReport(*t);
@@ -392,15 +393,16 @@ void Audio::timingUpdated(pa_stream *s, int success, void *self) {
 
 // The server had nothing left to play. It counts once more sound comes: a stream that has
 // not started yet, or that was played to its end before the close, did not run dry.
-void Audio::ranDry(pa_stream *, void *self) {
-    auto *a = static_cast<Audio *>(self);
+void PulseStream::ranDry(pa_stream *, void *self) {
+    auto *a = static_cast<PulseStream *>(self);
     const Report r = a->report_.get();
     if (r.valid && r.frames > 0) a->s_->dry = true;
 }
 
 // A new report every kReportEvery; one asked for that never came is asked for again.
-void Audio::reportDue(pa_mainloop_api *, pa_time_event *e, const struct timeval *, void *self) {
-    auto *a = static_cast<Audio *>(self);
+void PulseStream::reportDue(pa_mainloop_api *, pa_time_event *e, const struct timeval *,
+                            void *self) {
+    auto *a = static_cast<PulseStream *>(self);
     const auto since = Steady::now() - a->s_->askedAt;
     if ((!a->s_->asking && since >= kReportEvery) || since >= 10 * kReportEvery) a->askForTiming();
     pa_context_rttime_restart(a->context_, e, pa_rtclock_now() + kReportUsec);

@@ -29,11 +29,11 @@ struct pa_time_event;
 
 namespace host::pulse {
 
-class Audio final : public host::Audio {
+class PulseStream final : public host::SoundDevice {
   public:
     // `name` is the program's name as the server shows it.
-    explicit Audio(std::string name);
-    ~Audio() override;
+    explicit PulseStream(std::string name);
+    ~PulseStream() override;
 
     // Connects to the server (PULSE_SERVER, or the user's own); the connection is kept for
     // the open. False, with the reason in failure(), when there is none.
@@ -100,7 +100,7 @@ class Audio final : public host::Audio {
         std::int64_t atNs = 0; // when that was, on the steady clock
         bool playing = false;
     };
-    class Board {
+    class SequenceLock {
       public:
         void put(const Report &r);
         Report get() const;
@@ -149,7 +149,7 @@ class Audio final : public host::Audio {
     std::unique_ptr<Stream> s_ = std::make_unique<Stream>();
     mutable std::mutex failureMutex_; // guards failure_
     std::string failure_;
-    Board report_;
+    SequenceLock report_;
 };
 
 } // namespace host::pulse

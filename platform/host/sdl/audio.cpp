@@ -13,23 +13,23 @@ constexpr double kDummyLead = 0.04, kDummyRoom = 0.1;
 
 } // namespace
 
-Audio::~Audio() {
+SdlDevice::~SdlDevice() {
     close();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool Audio::startSubsystem() {
+bool SdlDevice::startSubsystem() {
     if (!subsystem_) subsystem_ = quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) == 0;
     if (!subsystem_) failure_ = SDL_GetError();
     return subsystem_;
 }
 
-bool Audio::available() {
+bool SdlDevice::available() {
     // SDL answers -1 where it cannot list the devices, and then opens the default one.
     return startSubsystem() && SDL_GetNumAudioDevices(0) != 0;
 }
 
-bool Audio::open(const AudioFormat &format) {
+bool SdlDevice::open(const AudioFormat &format) {
     close();
     if (!format.valid()) return false;
     if (!startSubsystem()) return false;
@@ -46,7 +46,7 @@ bool Audio::open(const AudioFormat &format) {
     Uint16 samples = 64;
     while (samples < format.rate / 50) samples = static_cast<Uint16>(samples * 2);
     want.samples = samples;
-    want.callback = &Audio::callback;
+    want.callback = &SdlDevice::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
     // SDL converts to what the device takes; we keep writing in our format.
@@ -72,13 +72,13 @@ bool Audio::open(const AudioFormat &format) {
     return true;
 }
 
-void Audio::close() {
+void SdlDevice::close() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
     dummy_.reset();
 }
 
-std::size_t Audio::write(const void *data, std::size_t frames) {
+std::size_t SdlDevice::write(const void *data, std::size_t frames) {
     if (dummy_) return dummy_->write(data, frames);
     if (device_ == 0) return 0;
     const auto *src = static_cast<const std::uint8_t *>(data);
@@ -98,12 +98,12 @@ std::size_t Audio::write(const void *data, std::size_t frames) {
     return bytes / frameBytes;
 }
 
-void Audio::callback(void *self, Uint8 *out, int bytes) {
-    static_cast<Audio *>(self)->fill(out, bytes);
+void SdlDevice::callback(void *self, Uint8 *out, int bytes) {
+    static_cast<SdlDevice *>(self)->fill(out, bytes);
 }
 
 // Runs on SDL's audio thread with the device locked.
-void Audio::fill(Uint8 *out, int bytes) {
+void SdlDevice::fill(Uint8 *out, int bytes) {
     Stream &s = stream_;
     const auto want = static_cast<std::size_t>(bytes);
     const std::size_t n = std::min(want, s.size);
@@ -125,7 +125,7 @@ void Audio::fill(Uint8 *out, int bytes) {
     played_ += frames;
 }
 
-std::int64_t Audio::heard() const {
+std::int64_t SdlDevice::heard() const {
     if (dummy_) return dummy_->heard();
     if (device_ == 0) return 0;
     std::lock_guard lock(callbackMutex_);
@@ -136,7 +136,7 @@ std::int64_t Audio::heard() const {
     return std::max<std::int64_t>(c.from + std::min(moved, c.frames) - stream_.buffer, 0);
 }
 
-std::int64_t Audio::queued() const {
+std::int64_t SdlDevice::queued() const {
     if (dummy_) return dummy_->queued();
     if (device_ == 0) return 0;
     SDL_LockAudioDevice(device_);
@@ -145,14 +145,14 @@ std::int64_t Audio::queued() const {
     return written - heard();
 }
 
-std::int64_t Audio::room() const {
+std::int64_t SdlDevice::room() const {
     if (dummy_) return dummy_->room();
     if (device_ == 0) return 0;
     const std::int64_t capacity = startLead() + stream_.format.rate / 10;
     return std::max<std::int64_t>(capacity - queued(), 0);
 }
 
-bool Audio::playing() const {
+bool SdlDevice::playing() const {
     if (dummy_) return dummy_->playing();
     if (device_ == 0) return false;
     std::lock_guard lock(callbackMutex_);
@@ -162,7 +162,7 @@ bool Audio::playing() const {
            since < 2.0 * static_cast<double>(stream_.buffer) / stream_.format.rate;
 }
 
-std::int64_t Audio::startLead() const {
+std::int64_t SdlDevice::startLead() const {
     if (dummy_) return dummy_->startLead();
     // The buffer being played, which the frame heard counts as still queued; two more in the
     // ring, so that each call finds a whole buffer there; and the writer's margin.
@@ -171,7 +171,7 @@ std::int64_t Audio::startLead() const {
                : 0;
 }
 
-std::string Audio::failure() const {
+std::string SdlDevice::failure() const {
     return failure_;
 }
 

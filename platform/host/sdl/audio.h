@@ -19,9 +19,9 @@
 
 namespace host::sdl {
 
-class Audio final : public host::Audio {
+class SdlDevice final : public host::SoundDevice {
   public:
-    ~Audio() override;
+    ~SdlDevice() override;
     // Whether SDL's audio starts and lists an output device.
     bool available() override;
 

@@ -15,11 +15,16 @@ constexpr const char *kProgram = "RUXINTRO"; // the program's name as a sound se
 
 const OutputKind kOutputs[] = {
     {"pipewire", "PipeWire",
-     [] { return std::unique_ptr<host::Audio>(std::make_unique<pipewire::Audio>(kProgram)); }},
+     [] {
+         return std::unique_ptr<host::SoundDevice>(
+             std::make_unique<pipewire::PipewireStream>(kProgram));
+     }},
     {"pulse", "PulseAudio",
-     [] { return std::unique_ptr<host::Audio>(std::make_unique<pulse::Audio>(kProgram)); }},
+     [] {
+         return std::unique_ptr<host::SoundDevice>(std::make_unique<pulse::PulseStream>(kProgram));
+     }},
     {"sdl", "SDL's audio output",
-     [] { return std::unique_ptr<host::Audio>(std::make_unique<sdl::Audio>()); }},
+     [] { return std::unique_ptr<host::SoundDevice>(std::make_unique<sdl::SdlDevice>()); }},
 };
 
 const OutputKind &sdlKind() {
@@ -40,13 +45,13 @@ const OutputKind *outputKinds(std::size_t &count) {
     return kOutputs;
 }
 
-bool Output::choose(const OutputKind &kind) {
+bool ChosenDevice::choose(const OutputKind &kind) {
     kind_ = &kind;
     chosen_ = kind.make();
     return chosen_->available();
 }
 
-bool Output::available() {
+bool ChosenDevice::available() {
     if (!chosen_) {
         const char *asked = std::getenv("RUXINTRO_AUDIO");
         const OutputKind *only = asked && *asked ? named(asked) : nullptr;
@@ -83,7 +88,7 @@ bool Output::available() {
     return found;
 }
 
-bool Output::open(const AudioFormat &format) {
+bool ChosenDevice::open(const AudioFormat &format) {
     if (!chosen_ && !available()) return false;
     if (chosen_->open(format)) return true;
     if (kind_ == &sdlKind()) return false;
@@ -95,31 +100,31 @@ bool Output::open(const AudioFormat &format) {
     return choose(sdlKind()) && chosen_->open(format);
 }
 
-void Output::close() {
+void ChosenDevice::close() {
     if (chosen_) chosen_->close();
 }
 
-std::size_t Output::write(const void *data, std::size_t frames) {
+std::size_t ChosenDevice::write(const void *data, std::size_t frames) {
     return chosen_ ? chosen_->write(data, frames) : 0;
 }
 
-std::int64_t Output::heard() const {
+std::int64_t ChosenDevice::heard() const {
     return chosen_ ? chosen_->heard() : 0;
 }
 
-std::int64_t Output::queued() const {
+std::int64_t ChosenDevice::queued() const {
     return chosen_ ? chosen_->queued() : 0;
 }
 
-std::int64_t Output::room() const {
+std::int64_t ChosenDevice::room() const {
     return chosen_ ? chosen_->room() : 0;
 }
 
-bool Output::playing() const {
+bool ChosenDevice::playing() const {
     return chosen_ && chosen_->playing();
 }
 
-std::int64_t Output::startLead() const {
+std::int64_t ChosenDevice::startLead() const {
     return chosen_ ? chosen_->startLead() : 0;
 }
 

@@ -15,15 +15,15 @@ namespace host::sdl {
 
 // One output of the table.
 struct OutputKind {
-    const char *name;                       // as RUXINTRO_AUDIO names it
-    const char *what;                       // as messages name it
-    std::unique_ptr<host::Audio> (*make)(); // a new one, not yet connected
+    const char *name;                             // as RUXINTRO_AUDIO names it
+    const char *what;                             // as messages name it
+    std::unique_ptr<host::SoundDevice> (*make)(); // a new one, not yet connected
 };
 
 // The outputs, in the order they are tried.
 const OutputKind *outputKinds(std::size_t &count);
 
-class Output final : public host::Audio {
+class ChosenDevice final : public host::SoundDevice {
   public:
     // Chooses the output the first time: the first of the table whose available() answers,
     // saying on standard error when it falls back to SDL's for want of a sound server.
@@ -48,7 +48,7 @@ class Output final : public host::Audio {
     bool choose(const OutputKind &kind);
 
     const OutputKind *kind_ = nullptr;
-    std::unique_ptr<host::Audio> chosen_;
+    std::unique_ptr<host::SoundDevice> chosen_;
     static inline std::atomic<bool> noneFound_{false};
 };
 

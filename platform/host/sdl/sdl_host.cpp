@@ -17,13 +17,13 @@ class SdlHost final : public Host {
     Clock &clock() override { return clock_; }
     Input &input() override { return window_; }
     Video &video() override { return presenter_; }
-    host::Audio &audio() override { return clock_.audio(); }
+    host::SoundDevice &audio() override { return clock_.audio(); }
     // The window closes in text mode, and the text screen is the terminal again.
     bool textScreenIsTerminal() const override { return true; }
 
   private:
     Window window_;
-    Output output_;
+    ChosenDevice output_;
     WallClock wall_;
     PacedClock clock_{output_, wall_};
     Presenter presenter_{window_, clock_};
@@ -32,7 +32,7 @@ class SdlHost final : public Host {
 } // namespace
 
 bool foundNoSound() {
-    return Output::noneFound();
+    return ChosenDevice::noneFound();
 }
 
 std::unique_ptr<Host> open(std::string &reason) {

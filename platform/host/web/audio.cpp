@@ -18,19 +18,19 @@ EM_JS(int, pageAudioWaiting, (), { return Module.ruxPage.sound.waiting() ? 1 : 0
 
 } // namespace
 
-bool Audio::open(const AudioFormat &format) {
+bool WorkletSink::open(const AudioFormat &format) {
     close();
     if (format.rate <= 0 || format.sampleBytes != 2 || format.channels != 2) return false;
     open_ = pageAudioOpen(format.rate, format.channels) != 0;
     return open_;
 }
 
-void Audio::close() {
+void WorkletSink::close() {
     if (open_) pageAudioClose();
     open_ = false;
 }
 
-std::size_t Audio::write(const void *, std::size_t frames) {
+std::size_t WorkletSink::write(const void *, std::size_t frames) {
     if (frames == 0 || toldNoWrites_) return 0;
     toldNoWrites_ = true;
     std::fputs("web: the page's sound output plays only what its worklet makes; written sound "
@@ -39,7 +39,7 @@ std::size_t Audio::write(const void *, std::size_t frames) {
     return 0;
 }
 
-bool Audio::waitingToStart() const {
+bool WorkletSink::waitingToStart() const {
     return open_ && pageAudioWaiting() != 0;
 }
 

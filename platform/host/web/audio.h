@@ -8,7 +8,7 @@
 
 namespace host::web {
 
-class Audio final : public host::Audio {
+class WorkletSink final : public host::SoundDevice {
   public:
     // A browser that runs the page has an audio context.
     bool available() override { return true; }

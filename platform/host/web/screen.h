@@ -12,14 +12,14 @@ namespace host::web {
 
 class Screen final : public Input, public Video {
   public:
-    Screen(Clock &clock, Audio &audio) : clock_(clock), audio_(audio) {}
+    Screen(Clock &clock, WorkletSink &audio) : clock_(clock), audio_(audio) {}
     void poll(const KeySink &sink) override;
     void show(const Frame &frame, std::int64_t retrace, double at) override;
     void textMode() override;
 
   private:
     Clock &clock_;
-    Audio &audio_;
+    WorkletSink &audio_;
 };
 
 } // namespace host::web

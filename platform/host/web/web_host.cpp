@@ -12,11 +12,11 @@ class WebHost final : public Host {
     host::Clock &clock() override { return clock_; }
     Input &input() override { return screen_; }
     Video &video() override { return screen_; }
-    host::Audio &audio() override { return audio_; }
+    host::SoundDevice &audio() override { return audio_; }
 
   private:
     Clock clock_;
-    Audio audio_;
+    WorkletSink audio_;
     Screen screen_{clock_, audio_};
 };
 
