@@ -1,4 +1,4 @@
-// The palette file ("intro2.pal"): three-byte records of red, green and blue levels 0-63
+// The palette file: three-byte records of red, green and blue levels 0-63
 // from entry 0, ended by the first record that holds a 255 in any of its places; 256
 // colours and the terminating record make 771 bytes.
 #pragma once

@@ -5,6 +5,7 @@
 // and a row read on either side of the player's routine.
 #include "CAPTIONS.H"
 #include "CREDITS.H"
+#include "SHOWFILE.H"
 
 #include <COLORMP.H>
 
@@ -25,22 +26,22 @@ void DoText(void) {
 
     if (qq == 0 && q < 32) {
         if (c < 60) c += 2;
-        SetColor(3, c, c, c);
+        SetColor(TextColour, c, c, c);
     }
     if (qq == 0 && q > 31) {
         if (c > 0) c -= 2;
-        SetColor(3, c, c, c);
+        SetColor(TextColour, c, c, c);
     }
     if (qq == 4) {
         c = 63;
         FILL_BLOCK(5, 150, 315, 199, 0);
-        SetColor(3, 0, c, 0);
+        SetColor(TextColour, 0, c, 0);
     }
     if (qq > 4) {
         FILL_BLOCK(5, 170, 315, 190, 0);
-        SetColor(3, 0, c, 0);
+        SetColor(TextColour, 0, c, 0);
     }
-    if (qq >= 5 && qq <= 10 && q < 50) TPRINT_STR(StoryLines[qq - 5], 40, 5, 170, 3);
+    if (qq >= 5 && qq <= 10 && q < 50) TPRINT_STR(StoryLines[qq - 5], 40, 5, 170, TextColour);
 }
 
 // Draws the credits of `Pattern` from the table, centred, and shows colour 1 at level `c`
@@ -54,7 +55,7 @@ static void DrawCredits(short Pattern, short c) {
         s->Y = Credit.Y;
         s->CurFrame = 0;
         Draw(s);
-        if (Heading) SetColor(1, c, c, c);
+        if (Heading) SetColor(HeadingColour, c, c, c);
         Heading = false;
     }
 }

@@ -4,15 +4,15 @@
 
 const CreditType Credits[8] = {
     // Pattern 1: the studio.
-    {&Prod, "prod.spr", 1, 50},
+    {&Prod, ShowFiles[ProdFile].Name, 1, 50},
     // Pattern 2: the game.
-    {&GameBy, "gameby.spr", 2, 50},
-    {&Harto, "harto.spr", 2, 85},
+    {&GameBy, ShowFiles[GameByFile].Name, 2, 50},
+    {&Harto, ShowFiles[HartoFile].Name, 2, 85},
     // Pattern 3: the art.
-    {&ArtBy, "artby.spr", 3, 31},
-    {&Harto, "harto.spr", 3, 100},
-    {&Duvan, "vorlan.spr", 3, 69},
+    {&ArtBy, ShowFiles[ArtByFile].Name, 3, 31},
+    {&Harto, ShowFiles[HartoFile].Name, 3, 100},
+    {&Duvan, ShowFiles[DuvanFile].Name, 3, 69},
     // Pattern 4: the music.
-    {&MusicBy, "musicby.spr", 4, 50},
-    {&Harto, "harto.spr", 4, 85},
+    {&MusicBy, ShowFiles[MusicByFile].Name, 4, 50},
+    {&Harto, ShowFiles[HartoFile].Name, 4, 85},
 };

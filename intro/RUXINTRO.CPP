@@ -5,6 +5,7 @@
 #include "CAPTIONS.H"
 #include "INTROSPR.H"
 #include "SCROLL.H"
+#include "SHOWFILE.H"
 #include "SOUND.H"
 
 #include <COLORMP.H>
@@ -28,12 +29,12 @@ int RuxMain(void) {
     std::FILE *handle;
 
     SET_VGA_MODEX(0, 320, 200, 4);
-    LoadPal("intro2.pal");
+    LoadPal(ShowFiles[PaletteFile].Name);
 
     // Second reading of the palette file, into the fade tables. The terminating record
     // is stored too, in the entry after the last colour.
     for (q = 0; q < 256; q++) rr[q] = gg[q] = bb[q] = 0;
-    handle = std::fopen("intro2.pal", "rb");
+    handle = std::fopen(ShowFiles[PaletteFile].Name, "rb");
     if (handle) {
         for (c = 0; c < 256; c++) {
             int r = std::fgetc(handle), g = std::fgetc(handle), b = std::fgetc(handle);
@@ -51,15 +52,15 @@ int RuxMain(void) {
 
     LoadSprites();
 
-    SetColor(1, 0, 0, 0);
-    SetColor(3, 63, 63, 63);
+    SetColor(HeadingColour, 0, 0, 0);
+    SetColor(TextColour, 63, 63, 63);
 
     GoSound();
 
-    TPRINT_STR("He who has a thousand friends has not", 50, 10, 150, 3);
-    TPRINT_STR("a friend to spare, and he who has one", 50, 10, 158, 3);
-    TPRINT_STR("  enemy shall meet him everywhere.", 50, 10, 166, 3);
-    TPRINT_STR("                           -Varnock", 50, 10, 184, 3);
+    TPRINT_STR("He who has a thousand friends has not", 50, 10, 150, TextColour);
+    TPRINT_STR("a friend to spare, and he who has one", 50, 10, 158, TextColour);
+    TPRINT_STR("  enemy shall meet him everywhere.", 50, 10, 166, TextColour);
+    TPRINT_STR("                           -Varnock", 50, 10, 184, TextColour);
     COPY_PAGE(0, 1);
 
     // The key is tested before the music in every pass; -1 (no player) stays in the loop.
@@ -72,7 +73,7 @@ int RuxMain(void) {
     // The closing fade: every entry but 255 one level darker per frame, and the music's
     // volume 64 down to 1, 64 frames.
     for (q = 0; q < 64; q++) {
-        for (qq = 0; qq < 255; qq++) {
+        for (qq = 0; qq < SparedColour; qq++) {
             rr[qq]--;
             gg[qq]--;
             bb[qq]--;

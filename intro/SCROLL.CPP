@@ -2,6 +2,7 @@
 // that start at 0 and run on through the show and the closing fade.
 #include "SCROLL.H"
 #include "INTROSPR.H"
+#include "SHOWFILE.H"
 
 #include <modex/modex.h>
 
@@ -13,10 +14,10 @@ void DoScroll(void) {
     // The second copy stands 318 columns to the right of the first, not 320, so the two
     // overlap by two columns and the sky repeats every 318 columns.
     Sky.X = -count;
-    Sky.Y = 33;
+    Sky.Y = ShowFiles[SkyFile].Top;
     Sky.CurFrame = 0;
     Draw(&Sky);
-    Sky.X = 318 - count;
+    Sky.X = SkyRepeat - count;
     Draw(&Sky);
     // The position runs 0-319, two steps past the 318-column repeat: 318 and 319 show as 0
     // and 1, so the sky's offset runs ..., 316, 317, 0, 1, 0, 1, 2, ... and once every 320
@@ -37,11 +38,11 @@ static void WaterBytes(unsigned char *Dest, long Offset, int Count) {
 }
 
 void DoLines(void) {
-    static float count[100]; // each water row's phase, its shift to the left in pixels
+    static float count[WaterPhaseRows]; // each water row's phase, its shift to the left in pixels
     unsigned char temp[320];
     short q;
     // Rows past the phase table are not drawn.
-    short rows = Water.SizeY < 100 ? Water.SizeY : 100;
+    short rows = Water.SizeY < WaterPhaseRows ? Water.SizeY : WaterPhaseRows;
 
     for (q = 0; q < rows; q++) {
         int s = static_cast<int>(count[q]); // truncated toward zero: 0-319
@@ -50,7 +51,7 @@ void DoLines(void) {
         WaterBytes(temp, row + s, 320 - s);
         WaterBytes(temp + 320 - s, row, s);
         // 319 wide: column 319 is never written by the water.
-        DRAW_BITMAP(temp, 0, 82 + q, 319, 1);
+        DRAW_BITMAP(temp, 0, ShowFiles[WaterFile].Top + q, 319, 1);
 
         // Each step is rounded to single precision as it is stored, so every build gives
         // the same phases. Phases wrap by 319, not 320.

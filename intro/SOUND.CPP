@@ -2,6 +2,7 @@
 // Each part of the kit registers its shut-down routine with atexit right after it has
 // started, so any exit stops what runs, the last started first.
 #include "SOUND.H"
+#include "SHOWFILE.H"
 
 #include <MUNDANE.H>
 
@@ -106,7 +107,7 @@ void GoSound(void) {
     else
         mcpStartVoice();
 
-    module = ampLoadAMF("ruxintro.amf", 0);
+    module = ampLoadAMF(ShowFiles[ModuleFile].Name, 0);
     if (module != nullptr) {
         cCount = module->channelCount;
         cdiSetupChannels(0, cCount, nullptr);

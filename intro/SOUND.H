@@ -19,7 +19,7 @@ extern unsigned short rate;    // the mixing rate asked for: 13000 Hz
 extern MODULE *module;         // the music, or null when it did not load
 extern unsigned short cCount;  // the module's channel count
 
-// Starts the music: card, Timer Service, mixer, channels, player, "ruxintro.amf" in a loop.
+// Starts the music: card, Timer Service, mixer, channels, player, the module in a loop.
 // Returns only when the sound runs (or runs without music); otherwise errorexit.
 void GoSound(void);
 // Back to text mode, a cleared screen, the message and "Aborting Intro..." on the next line,

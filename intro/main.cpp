@@ -4,6 +4,7 @@
 // An installed ruxintro started from a folder that holds none of them reads the ones
 // installed beside it instead.
 #include "RUXINTRO.H"
+#include "SHOWFILE.H"
 
 #include <INPUT.H>
 #include <datacheck/folder.h>
@@ -17,13 +18,15 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace {
 
 // The help, written as help2man reads it (docs/man/): the usage, a line on what the program
-// is, then paragraphs under the headings the man page turns into its sections.
-const char kHelp[] =
+// is, then paragraphs under the headings the man page turns into its sections. The
+// paragraph on the files is made from the show's table (FilesParagraph).
+const char kHelpStart[] =
     "Usage: ruxintro [--help | --version]\n"
     "The animated title intro of RUXINTRO, in a window, with its music.\n"
     "\n"
@@ -37,13 +40,9 @@ const char kHelp[] =
     "Any key ends the show (the picture and the music fade out); Alt+Enter switches\n"
     "between the window and fullscreen; closing the window counts as Esc.\n"
     "\n"
-    "Files:\n"
-    "Read from the current folder: intro2.pal (the palette), sky.spr, iwater.spr,\n"
-    "prod.spr, gameby.spr, artby.spr, musicby.spr, harto.spr and vorlan.spr (the\n"
-    "pictures) and ruxintro.amf (the music); an installed ruxintro started from a\n"
-    "folder with none of them reads the ones installed beside it, in\n"
-    "share/ruxintro/data of its prefix. \"ruxtool check FOLDER\" tells what is wrong\n"
-    "with them.\n"
+    "Files:\n";
+// After the files' paragraph.
+const char kHelpEnd[] =
     "\n"
     "Environment:\n"
     "  ULTRASND=port,dma,dma2,irq,irq2  the music plays as on a Gravis Ultrasound\n"
@@ -60,6 +59,56 @@ const char kHelp[] =
     "  PIPEWIRE_LATENCY=N/RATE          ask PipeWire for a quantum of N frames\n"
     "  SDL_AUDIODRIVER=DRIVER           play through SDL's audio output and DRIVER\n"
     "                                   (dummy: without a sound device)\n";
+
+// The names of the table's files of `Role`, in its order.
+std::vector<std::string> NamesOf(ShowRole Role) {
+    std::vector<std::string> names;
+    for (const ShowFileType &f : ShowFiles)
+        if (f.Role == Role) names.push_back(f.Name);
+    return names;
+}
+
+// `Names` as "a, b and c".
+std::string Listed(const std::vector<std::string> &Names) {
+    std::string out;
+    for (std::size_t i = 0; i < Names.size(); i++) {
+        if (i > 0) out += i + 1 == Names.size() ? " and " : ", ";
+        out += Names[i];
+    }
+    return out;
+}
+
+// `Text` broken into lines of at most 79 columns between its words, each line ended.
+std::string Wrapped(const std::string &Text) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < Text.size()) {
+        std::size_t end = Text.find(' ', at);
+        if (end == std::string::npos) end = Text.size();
+        const std::string word = Text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > 79) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return out + line + "\n";
+}
+
+// Where the files come from: the palette, the pictures (the sky, the water, the headings, the
+// names) and the music, as the table names them.
+std::string FilesParagraph() {
+    std::vector<std::string> pictures;
+    for (ShowRole Role : {SkyRole, WaterRole, HeadingRole, NameRole})
+        for (const std::string &name : NamesOf(Role)) pictures.push_back(name);
+    return Wrapped("Read from the current folder: " + Listed(NamesOf(PaletteRole)) +
+                   " (the palette), " + Listed(pictures) + " (the pictures) and " +
+                   Listed(NamesOf(MusicRole)) +
+                   " (the music); an installed ruxintro started from a folder with none of "
+                   "them reads the ones installed beside it, in share/ruxintro/data of its "
+                   "prefix. \"ruxtool check FOLDER\" tells what is wrong with them.");
+}
 
 const char kVersion[] = "ruxintro " RUXINTRO_VERSION "\n";
 
@@ -116,7 +165,8 @@ int main(int argc, char **argv) {
     // the command line is ignored, as the original did (docs/QUIRKS.md).
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) {
-            std::fputs(argv[i][2] == 'h' ? kHelp : kVersion, stdout);
+            const std::string help = kHelpStart + FilesParagraph() + kHelpEnd;
+            std::fputs(argv[i][2] == 'h' ? help.c_str() : kVersion, stdout);
             return 0;
         }
     UseInstalledData();

@@ -7,6 +7,7 @@
 
 #include <COLORMP.H>
 #include <INTROSPR.H>
+#include <SHOWFILE.H>
 
 #include <sound/amp.h>
 
@@ -32,15 +33,15 @@ void BM_LoadDataFiles(benchmark::State &state) {
         ampFreeModule(music);
         state.ResumeTiming();
 
-        LoadPal("intro2.pal");
-        if (std::FILE *f = std::fopen("intro2.pal", "rb")) {
+        LoadPal(ShowFiles[PaletteFile].Name);
+        if (std::FILE *f = std::fopen(ShowFiles[PaletteFile].Name, "rb")) {
             unsigned char levels[771];
             benchmark::DoNotOptimize(std::fread(levels, 1, sizeof levels, f));
             std::fclose(f);
         }
         LoadSprites();
-        music = ampLoadAMF("ruxintro.amf", 0);
-        if (!music) return state.SkipWithError("ruxintro.amf not loaded");
+        music = ampLoadAMF(ShowFiles[ModuleFile].Name, 0);
+        if (!music) return state.SkipWithError("the music not loaded");
     }
     ampFreeModule(music);
 }

@@ -4,6 +4,7 @@
 
 #include <COLORMP.H>
 #include <INTROSPR.H>
+#include <SHOWFILE.H>
 #include <SOUND.H>
 
 #include <modex/modex.h>
@@ -18,12 +19,12 @@ bool start() {
         if (chdir(RUX_DATA_DIR) != 0) return false;
         sound::simulateCard(6); // a Sound Blaster 16, as ruxrender's default
         SET_VGA_MODEX(0, 320, 200, 4);
-        LoadPal("intro2.pal");
+        LoadPal(ShowFiles[PaletteFile].Name);
         SET_ACTIVE_PAGE(0);
         SET_DISPLAY_PAGE(1);
         LoadSprites();
-        SetColor(1, 0, 0, 0);
-        SetColor(3, 63, 63, 63);
+        SetColor(HeadingColour, 0, 0, 0);
+        SetColor(TextColour, 63, 63, 63);
         GoSound();
         return true;
     }();

@@ -1,5 +1,6 @@
 // Loading the intro's score, from its file and from memory (the parse alone); goal: under
 // 1 ms from the file.
+#include <SHOWFILE.H>
 #include <compare.h>
 
 #include <benchmark/benchmark.h>
@@ -12,13 +13,13 @@
 
 namespace {
 
-const std::string kScore = std::string(RUX_DATA_DIR) + "/ruxintro.amf";
+const std::string kScore = std::string(RUX_DATA_DIR) + "/" + ShowFiles[ModuleFile].Name;
 
 void LoadScoreFromFile(benchmark::State &state) {
     for (auto _ : state) {
         MODULE *m = ampLoadAMF(kScore.c_str(), 0);
         if (!m) {
-            state.SkipWithError("ruxintro.amf not loaded");
+            state.SkipWithError("the score not loaded");
             break;
         }
         benchmark::DoNotOptimize(m);
@@ -36,7 +37,7 @@ void LoadScoreFromMemory(benchmark::State &state) {
     for (auto _ : state) {
         MODULE *m = ampLoadAMFMemory(bytes.data(), bytes.size(), 0);
         if (!m) {
-            state.SkipWithError("ruxintro.amf not loaded");
+            state.SkipWithError("the score not loaded");
             break;
         }
         benchmark::DoNotOptimize(m);

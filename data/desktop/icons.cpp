@@ -1,14 +1,16 @@
 // rux_mkicons DATA OUT: the program's icon in the sizes of the hicolor icon theme, as
 // OUT/NxN/apps/ruxintro.png; rux_mkicons --size N DATA FILE: the icon N pixels square as the
 // PNG file FILE (the web site's). Both are made from the show's own pictures in DATA: a
-// square of the dusk sky over the sea (sky.spr above iwater.spr, in intro2.pal, as the show
-// puts them) with the studio's "RUX" (from prod.spr) dark against the glow of the horizon.
+// square of the dusk sky over the sea (the sky above the water, in the show's palette, as the
+// show puts them) with the studio's "RUX" (from its heading) dark against the glow of the
+// horizon.
 //
 // Each icon pixel is the average of the picture's pixels under it, weighed by how much of
 // each it covers, in linear light; the show's pixels are 1.2 times as high as wide, so a
 // square of the icon covers 1.2 times more columns than rows. At the small sizes the
 // letters' edges are sharpened and their stripes filled, the square comes closer to the
 // horizon and a rim of its glow rings the word, so that it stays dark and readable.
+#include <SHOWFILE.H>
 #include <formats/file.h>
 #include <formats/palette.h>
 #include <formats/png.h>
@@ -225,12 +227,13 @@ struct Sources {
 };
 
 std::optional<Sources> loadSources(const std::string &data) {
-    const auto palBytes = formats::readFile(data + "/intro2.pal");
+    const auto file = [&](ShowFileId f) { return data + "/" + ShowFiles[f].Name; };
+    const auto palBytes = formats::readFile(file(PaletteFile));
     auto pal = palBytes ? formats::readPalette(*palBytes)
                         : formats::Read<formats::PaletteFile>(formats::Fault{0, "cannot read"});
-    const auto sky = loadSprite(data + "/sky.spr");
-    const auto water = loadSprite(data + "/iwater.spr");
-    const auto studio = loadSprite(data + "/prod.spr");
+    const auto sky = loadSprite(file(SkyFile));
+    const auto water = loadSprite(file(WaterFile));
+    const auto studio = loadSprite(file(ProdFile));
     if (!pal || !sky || !water || !studio) {
         std::fprintf(stderr, "icons: cannot read the pictures and the palette in %s\n",
                      data.c_str());

@@ -2,20 +2,21 @@
 
 #include "lettering.h"
 
+#include <SHOWFILE.H>
 #include <nlohmann/json.hpp>
 
 namespace pictures {
 
 const std::vector<CreditPicture> &creditPictures() {
     static const std::vector<CreditPicture> table = {
-        {"prod.spr", Lettering::Studio, studioWords()},
-        {"gameby.spr", Lettering::Heading, "GAME BY"},
-        {"harto.spr", Lettering::Name, "HARTO"},
-        // "vorlan.spr" loses its first 294 pixels when it is loaded: its letters start below
-        // them.
-        {"vorlan.spr", Lettering::Name, "DUVAN"},
-        {"artby.spr", Lettering::Heading, "ART BY"},
-        {"musicby.spr", Lettering::Heading, "MUSIC BY"},
+        {ShowFiles[ProdFile].Name, Lettering::Studio, studioWords()},
+        {ShowFiles[GameByFile].Name, Lettering::Heading, "GAME BY"},
+        {ShowFiles[HartoFile].Name, Lettering::Name, "HARTO"},
+        // Duvan's picture loses its first pixels (294) when it is loaded: its letters start
+        // below them.
+        {ShowFiles[DuvanFile].Name, Lettering::Name, "DUVAN"},
+        {ShowFiles[ArtByFile].Name, Lettering::Heading, "ART BY"},
+        {ShowFiles[MusicByFile].Name, Lettering::Heading, "MUSIC BY"},
     };
     return table;
 }

@@ -1,9 +1,10 @@
-// rux_mkpictures DIR: writes "intro2.pal", the intro's eight pictures and "words.json", the
-// credit pictures' words, into DIR.
+// rux_mkpictures DIR: writes the palette, the intro's eight pictures and "words.json", the
+// credit pictures' words, into DIR, under the names of the show's table.
 #include "credits.h"
 #include "palette.h"
 #include "scenery.h"
 
+#include <SHOWFILE.H>
 #include <formats/file.h>
 
 #include <cstdint>
@@ -15,16 +16,17 @@ namespace {
 int makeAll(const std::string &dir) {
     using namespace pictures;
     const Palette pal = makePalette();
-    if (!writePalette(pal, dir + "/intro2.pal")) {
-        std::fprintf(stderr, "pictures: cannot write %s/intro2.pal\n", dir.c_str());
+    const char *palette = ShowFiles[PaletteFile].Name;
+    if (!writePalette(pal, dir + "/" + palette)) {
+        std::fprintf(stderr, "pictures: cannot write %s/%s\n", dir.c_str(), palette);
         return 1;
     }
     const struct {
         const char *file;
         Picture pic;
     } scenery[] = {
-        {"sky.spr", makeSky(pal)},
-        {"iwater.spr", makeWater(pal)},
+        {ShowFiles[SkyFile].Name, makeSky(pal)},
+        {ShowFiles[WaterFile].Name, makeWater(pal)},
     };
     auto write = [&](const Picture &pic, const char *file) {
         if (writeSprite(pic, dir + "/" + file)) return true;

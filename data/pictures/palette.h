@@ -1,4 +1,4 @@
-// The colour plan of "intro2.pal": which entries the pictures use for what.
+// The colour plan of the show's palette: which entries the pictures use for what.
 // Entries 0, 1 and 3 hold black in the file: the program sets 1 (credit headings) and
 // 3 (all text) itself, and the closing fade writes every entry 0-254 from the file.
 #pragma once

@@ -26,6 +26,22 @@ TEST(RuxintroHelp, TellsTheFilesTheKeysAndTheEnvironmentAndExitsZero) {
     }
 }
 
+// The paragraph on the files is made from the show's table, worded and wrapped as it always
+// was.
+TEST(RuxintroHelp, TheFilesParagraphKeepsItsWordsAndLines) {
+    const auto r = testsupport::runProgram(RUXINTRO_PATH, {"--help"});
+    const std::string paragraph =
+        "\nFiles:\n"
+        "Read from the current folder: intro2.pal (the palette), sky.spr, iwater.spr,\n"
+        "prod.spr, gameby.spr, artby.spr, musicby.spr, harto.spr and vorlan.spr (the\n"
+        "pictures) and ruxintro.amf (the music); an installed ruxintro started from a\n"
+        "folder with none of them reads the ones installed beside it, in\n"
+        "share/ruxintro/data of its prefix. \"ruxtool check FOLDER\" tells what is wrong\n"
+        "with them.\n"
+        "\nEnvironment:\n";
+    EXPECT_NE(r.out.find(paragraph), std::string::npos) << r.out;
+}
+
 TEST(RuxintroHelp, VersionPrintsTheNameAndTheProjectsVersionAndExitsZero) {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--version"}, std::vector<std::string>{"extra", "--version"}}) {

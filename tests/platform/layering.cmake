@@ -9,6 +9,9 @@
 #   word of songs or their patterns in platform/host/.
 #   The file formats stand on none of it; the frames out of a program (rux_frames) put the
 #   Mode X layer's pictures through their PNG writer.
+#   The show's table of data files (intro/SHOWFILE.H, the target ruxintro_files) stands on
+#   nothing, so the tools, the data generators and the benchmarks above it read it without
+#   linking the intro; it is the one source that names a data file.
 set(bad "")
 
 # Our platform headers are included by module path; their bare names never appear.
@@ -110,6 +113,50 @@ foreach(f ${host_files})
   endforeach()
 endforeach()
 
+# The show's data files are named in its table alone: no other C++, CMake or JavaScript source
+# names one. The tests, the documents and the examples may, and so may any other kind of file
+# (a shell script, a man page). The names are the table's own, read as the build reads them.
+include(${ROOT}/intro/show_files.cmake)
+rux_show_files(data_files)
+set(name_regex "")
+foreach(n ${data_files})
+  string(REPLACE "." "\\." n "${n}")
+  list(APPEND name_regex "${n}")
+endforeach()
+string(REPLACE ";" "|" name_regex "${name_regex}")
+set(name_regex "(^|[^A-Za-z0-9_])(${name_regex})([^A-Za-z0-9_]|$)")
+file(GLOB tops RELATIVE ${ROOT} ${ROOT}/*)
+set(named_sources "")
+foreach(top ${tops})
+  if(top MATCHES "^(\\.|tests$|docs$|examples$|node_modules$)" OR EXISTS ${ROOT}/${top}/CMakeCache.txt)
+    continue() # tests, documents, a build tree
+  endif()
+  if(IS_DIRECTORY ${ROOT}/${top})
+    file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${top}/*)
+    list(APPEND named_sources ${found})
+  else()
+    list(APPEND named_sources ${top})
+  endif()
+endforeach()
+foreach(rel ${named_sources})
+  if(rel STREQUAL "intro/SHOWFILE.H" OR
+      NOT rel MATCHES "(\\.(c|cc|cpp|CPP|h|hpp|H|js|mjs|cmake|cmake\\.in)|(^|/)CMakeLists\\.txt)$")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${rel} named REGEX "${name_regex}")
+  foreach(line ${named})
+    string(REGEX MATCH "${name_regex}" hit "${line}")
+    string(REGEX REPLACE "${name_regex}" "\\2" hit "${hit}")
+    list(APPEND bad "${rel}: names the data file ${hit}, which the show's table (intro/SHOWFILE.H) alone names")
+  endforeach()
+endforeach()
+
+# The table includes nothing: a header of plain records that any layer above may read.
+file(STRINGS ${ROOT}/intro/SHOWFILE.H table_includes REGEX "^#[ \t]*include")
+foreach(line ${table_includes})
+  list(APPEND bad "intro/SHOWFILE.H: the table stands on nothing, but has ${line}")
+endforeach()
+
 # Link edges of our libraries: each may link only what its layer stands on.
 set(allowed_rux_host "^Threads::Threads$")
 set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2|PkgConfig::PULSE|PkgConfig::PIPEWIRE)$")
@@ -123,7 +170,14 @@ set(allowed_rux_music "^(rux_formats)$")
 set(allowed_rux_formats "^$")
 set(allowed_rux_png "^(rux_formats|PkgConfig::PNG)$")
 set(allowed_rux_frames "^(rux_modex|rux_png)$")
-set(allowed_ruxintro_core "^(newtools|rux_music|rux_modex|rux_dos|rux_sound)$")
+set(allowed_ruxintro_core "^(ruxintro_files|newtools|rux_music|rux_modex|rux_dos|rux_sound)$")
+set(allowed_ruxintro_files "^$")
+# The data generators take from the intro its table alone.
+set(allowed_rux_picture_painter "^(rux_formats|ruxintro_files|nlohmann_json::nlohmann_json)$")
+set(allowed_rux_mkpictures "^rux_picture_painter$")
+set(allowed_rux_score "^rux_music$")
+set(allowed_rux_mkscore "^(rux_score|ruxintro_files)$")
+set(allowed_rux_mkicons "^(rux_formats|rux_png|ruxintro_files)$")
 file(STRINGS ${EDGES} edges)
 foreach(line ${edges})
   string(FIND "${line}" ":" colon)

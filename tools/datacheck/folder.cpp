@@ -1,5 +1,6 @@
-// The sky and the water are held to the rows and columns they are drawn in, the credits to
-// their places in the intro's credits table (CREDITS.H) and the headings to colour 1.
+// The sky and the water are held to the rows and columns the show's table (SHOWFILE.H) gives
+// them, the credits to their places in the intro's credits table (CREDITS.H) and the headings
+// to colour 1.
 #include "folder.h"
 
 #include <CREDITS.H>
@@ -15,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSkyMinWidth = 318, kSkyWidth = 320, kWaterWidth = 320;
-constexpr int kClipColumns = 319, kClipRows = 192; // Draw's clip area: columns 0-318, rows 0-191
+constexpr int kSkyMinWidth = ShowFiles[SkyFile].MinX, kSkyWidth = ShowFiles[SkyFile].MaxX;
+constexpr int kWaterWidth = ShowFiles[WaterFile].MaxX;
 constexpr std::size_t kPixelsAt = sizeof(formats::SpriteHeader);
 constexpr std::size_t kSizeXAt = offsetof(formats::SpriteHeader, sizeX);
 constexpr std::size_t kSizeYAt = offsetof(formats::SpriteHeader, sizeY);
@@ -69,12 +70,14 @@ std::string skyFault(const formats::Sprite &s) {
                                 std::to_string(kSkyWidth) + " columns the sky scrolls through");
     if (s.sizeX < kSkyMinWidth)
         return at(kSizeXAt, "SizeX " + std::to_string(s.sizeX) +
-                                " leaves a gap between the sky's two copies, drawn 318 columns "
-                                "apart (at least 318)");
+                                " leaves a gap between the sky's two copies, drawn " +
+                                std::to_string(SkyRepeat) + " columns apart (at least " +
+                                std::to_string(kSkyMinWidth) + ")");
     if (s.sizeY > kSkyRows)
-        return at(kSizeYAt, "SizeY " + std::to_string(s.sizeY) +
-                                " reaches below row 81, under the water from row 82 (at most " +
-                                std::to_string(kSkyRows) + ")");
+        return at(kSizeYAt, "SizeY " + std::to_string(s.sizeY) + " reaches below row " +
+                                std::to_string(kSkyTop + kSkyRows - 1) +
+                                ", under the water from row " + std::to_string(kWaterTop) +
+                                " (at most " + std::to_string(kSkyRows) + ")");
     const auto zero = std::find(s.pixels.begin(), s.pixels.end(), 0);
     if (zero != s.pixels.end()) {
         const auto i = static_cast<std::size_t>(zero - s.pixels.begin());
@@ -87,11 +90,12 @@ std::string skyFault(const formats::Sprite &s) {
 
 std::string waterFault(const formats::Sprite &s) {
     if (s.sizeX != kWaterWidth)
-        return at(kSizeXAt,
-                  "SizeX " + std::to_string(s.sizeX) + ": the water is read in rows of 320 pixels");
+        return at(kSizeXAt, "SizeX " + std::to_string(s.sizeX) + ": the water is read in rows of " +
+                                std::to_string(kWaterWidth) + " pixels");
     if (s.sizeY > kWaterRows)
-        return at(kSizeYAt, "SizeY " + std::to_string(s.sizeY) +
-                                " reaches row 150, where the quotation stands (at most " +
+        return at(kSizeYAt, "SizeY " + std::to_string(s.sizeY) + " reaches row " +
+                                std::to_string(kWaterTop + kWaterRows) +
+                                ", where the quotation stands (at most " +
                                 std::to_string(kWaterRows) + ")");
     return "";
 }
@@ -108,7 +112,7 @@ std::string creditFault(const std::string &file, const formats::Sprite &s) {
     for (std::size_t i = 0; i < std::size(Credits); ++i) {
         if (file != Credits[i].File || !isHeading(i)) continue;
         for (std::size_t k = skip; k < s.pixels.size(); ++k)
-            if (s.pixels[k] > 1)
+            if (s.pixels[k] > HeadingColour)
                 return at(kPixelsAt + k,
                           "colour " + std::to_string(s.pixels[k]) + " at " +
                               point(int(k % std::size_t(s.sizeX)), int(k / std::size_t(s.sizeX))) +
@@ -124,8 +128,15 @@ std::string at(std::size_t offset, const std::string &what) {
     return "offset " + std::to_string(offset) + ": " + what;
 }
 
+const ShowFileType *showFile(const std::string &file) {
+    for (const ShowFileType &f : ShowFiles)
+        if (file == f.Name) return &f;
+    return nullptr;
+}
+
 std::size_t blankedPixels(const std::string &file) {
-    return file == "vorlan.spr" ? 294 : 0;
+    const ShowFileType *f = showFile(file);
+    return f ? static_cast<std::size_t>(f->Blanked) : 0;
 }
 
 const std::vector<std::string> &creditFiles() {
@@ -200,18 +211,22 @@ std::string fileFault(const Folder &folder, const std::string &file) {
     return creditFault(file, *p.sprite);
 }
 
+// A credit's place is Draw's clip area, columns 0-318 and rows 0-191.
 std::optional<SizeFault> creditSizeFault(const std::string &file, const formats::Sprite &s) {
-    if (s.sizeX > kClipColumns)
+    const ShowFileType *place = showFile(file);
+    if (place == nullptr) return std::nullopt;
+    const int columns = place->MaxX, rows = place->Bottom + 1;
+    if (s.sizeX > columns)
         return SizeFault{kSizeXAt,
                          "SizeX " + std::to_string(s.sizeX) + " is wider than the " +
-                             std::to_string(kClipColumns) + " columns a credit is drawn in",
+                             std::to_string(columns) + " columns a credit is drawn in",
                          false};
     for (const CreditType &c : Credits)
-        if (file == c.File && c.Y + s.sizeY > kClipRows)
+        if (file == c.File && c.Y + s.sizeY > rows)
             return SizeFault{kSizeYAt,
-                             "SizeY " + std::to_string(s.sizeY) +
-                                 " reaches below row 191 from row " + std::to_string(c.Y) +
-                                 " (at most " + std::to_string(kClipRows - c.Y) + ")",
+                             "SizeY " + std::to_string(s.sizeY) + " reaches below row " +
+                                 std::to_string(rows - 1) + " from row " + std::to_string(c.Y) +
+                                 " (at most " + std::to_string(rows - c.Y) + ")",
                              true};
     return std::nullopt;
 }

@@ -3,6 +3,8 @@
 // the show. The music's share is the module loader's own (ampMapAMF).
 #pragma once
 
+#include <SHOWFILE.H>
+
 #include <formats/sprite.h>
 
 #include <cstddef>
@@ -14,17 +16,21 @@
 
 namespace datacheck {
 
-inline constexpr const char *kPalette = "intro2.pal";
-inline constexpr const char *kSky = "sky.spr";
-inline constexpr const char *kWater = "iwater.spr";
-inline constexpr const char *kMusic = "ruxintro.amf";
+// The files and places of the show's table (SHOWFILE.H).
+inline constexpr const char *kPalette = ShowFiles[PaletteFile].Name;
+inline constexpr const char *kSky = ShowFiles[SkyFile].Name;
+inline constexpr const char *kWater = ShowFiles[WaterFile].Name;
+inline constexpr const char *kMusic = ShowFiles[ModuleFile].Name;
 
 // The sky's place (rows 33-81) and the water's (rows 82-149).
-inline constexpr int kSkyTop = 33, kSkyRows = 82 - 33;
-inline constexpr int kWaterTop = 82, kWaterRows = 150 - 82;
+inline constexpr int kSkyTop = ShowFiles[SkyFile].Top, kSkyRows = PlaceRows(SkyFile);
+inline constexpr int kWaterTop = ShowFiles[WaterFile].Top, kWaterRows = PlaceRows(WaterFile);
 
-// The pixels of a credit's frame that the intro never draws: the first 294 of Duvan's
-// picture, which it blanks.
+// The row of the show's table that names `file`, or null.
+const ShowFileType *showFile(const std::string &file);
+
+// The pixels of a picture's frame that the intro never draws: those it blanks when it loads
+// it (the first 294 of Duvan's picture).
 std::size_t blankedPixels(const std::string &file);
 
 // The files the intro reads: the palette, the sky, the water, each credit's file once in

@@ -13,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWaterPhaseRows = 100;
 const char *const kSilent = "the show runs without music and stays at the quotation until a key";
 
 std::string rows(int first, int last) {
@@ -27,11 +26,11 @@ int neededColour(const std::string &file, const formats::Sprite &s) {
     std::size_t from = blankedPixels(file), to = s.frameBytes();
     // The water's rows past its phase table are not drawn.
     if (file == kWater)
-        to = std::size_t(s.sizeX) * std::size_t(std::min<int>(s.sizeY, kWaterPhaseRows));
+        to = std::size_t(s.sizeX) * std::size_t(std::min<int>(s.sizeY, WaterPhaseRows));
     int high = -1;
     for (std::size_t k = from; k < to && k < s.pixels.size(); ++k) {
         const int c = s.pixels[k];
-        if (c == 1 || c == 3 || (c == 0 && file != kWater)) continue;
+        if (c == HeadingColour || c == TextColour || (c == ClearColour && file != kWater)) continue;
         high = std::max(high, c);
     }
     return high;

@@ -1,6 +1,8 @@
 // Colour tables and the nearest entry.
 #include "colours.h"
 
+#include <SHOWFILE.H>
+
 namespace ruxtool {
 
 std::vector<formats::Rgb8> tableOf(std::span<const formats::Rgb> colours, std::size_t entries) {
@@ -16,7 +18,8 @@ formats::Rgb sixBit(const formats::Rgb8 &c) {
 }
 
 bool reservedEntry(std::size_t entry) {
-    return entry == 0 || entry == 1 || entry == 3 || entry == 255;
+    return entry == ClearColour || entry == HeadingColour || entry == TextColour ||
+           entry == SparedColour;
 }
 
 int nearestEntry(std::span<const formats::Rgb> colours, const formats::Rgb &c) {

@@ -8,6 +8,7 @@
 #include "colours.h"
 #include "quantize.h"
 
+#include <SHOWFILE.H>
 #include <args/files.h>
 #include <formats/file.h>
 #include <formats/font.h>
@@ -104,10 +105,10 @@ std::vector<formats::Rgb> paletteFile(const std::string &path) {
     return read.value().colours;
 }
 
-// --pal, or the palette "intro2.pal" in the folder of `beside`.
+// --pal, or the show's palette file in the folder of `beside`.
 std::string paletteFor(const ConvertOptions &o, const std::string &beside) {
     if (!o.palette.empty()) return o.palette;
-    return (fs::path(beside).parent_path() / "intro2.pal").string();
+    return (fs::path(beside).parent_path() / ShowFiles[PaletteFile].Name).string();
 }
 
 // The PNG at `path`, refused before it is decoded when `refusal` finds fault with the size

@@ -9,7 +9,7 @@
 namespace ruxtool {
 
 struct ConvertOptions {
-    std::string palette;  // --pal: the palette file; "" for intro2.pal beside the sprite
+    std::string palette;  // --pal: the palette file; "" for the show's beside the sprite
     long frames = 1;      // --frames: frames side by side
     bool heading = false; // --heading: every opaque pixel becomes colour 1
     bool dither = false;  // --dither: a screen's colours cut to 255 by error diffusion

@@ -10,6 +10,7 @@
 #include "convert.h"
 #include "module_info.h"
 
+#include <SHOWFILE.H>
 #include <args/args.h>
 
 #include <algorithm>
@@ -90,9 +91,10 @@ int main(int argc, char **argv) {
         CLI::App *sub = app.add_subcommand(c.name, c.help);
         if (c.palette)
             sub->add_option("--pal", options.palette,
-                            c.heading || c.frames
-                                ? "the palette (default: intro2.pal beside the sprite)"
-                                : "the palette of the colours besides 9-14")
+                            c.heading || c.frames ? "the palette (default: " +
+                                                        std::string(ShowFiles[PaletteFile].Name) +
+                                                        " beside the sprite)"
+                                                  : "the palette of the colours besides 9-14")
                 ->type_name("FILE");
         if (c.frames)
             sub->add_option("--frames", frames, "frames side by side (default: 1)")
@@ -125,8 +127,9 @@ int main(int argc, char **argv) {
                "\n"
                "Examples:\n"
                "  $ ruxtool check /usr/share/ruxintro/data\n"
-               "  $ ruxtool spr2png sky.spr sky.png\n"
-               "  $ ruxtool render-wav ruxintro.amf music.wav");
+               "  $ ruxtool spr2png " +
+               std::string(ShowFiles[SkyFile].Name) + " sky.png\n" + "  $ ruxtool render-wav " +
+               ShowFiles[ModuleFile].Name + " music.wav");
 
     if (auto status = args::parse(app, argc, argv)) return *status;
     // More frames than a sprite's 65,535 bytes can hold are all refused alike.

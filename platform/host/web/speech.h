@@ -9,7 +9,7 @@ namespace host::web {
 // A text the program printed, as it printed it; the page joins a retrace's texts and drops
 // repeats.
 void say(std::string_view text);
-// A credit picture being shown, by its file name ("gameby.spr"); the page knows its words.
+// A credit picture being shown, by its file name; the page knows its words.
 void credit(std::string_view file);
 
 } // namespace host::web
