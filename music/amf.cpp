@@ -184,7 +184,7 @@ int16_t readInstruments(Cursor &in, MODULE *module, const InstrumentLayout &reco
     }
     samples.ofInstrument.assign(module->instrumentCount, 0);
     samples.count = 0;
-    INSTRUMENT unkept;
+    INSTRUMENT unkept{};
     for (unsigned i = 0; i < module->instrumentCount; ++i) {
         const size_t at = in.pos;
         const uint8_t *r = in.take(record.length);
