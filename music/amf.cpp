@@ -120,26 +120,28 @@ int16_t readHeader(Cursor &in, MODULE *module, const Version *&version, AMFLAYOU
     return 0;
 }
 
-// The pattern, instrument and track number tables, and the first term of the module's size.
-int16_t allocateTables(MODULE *module, AMFLAYOUT *layout) {
-    module->patterns = static_cast<PATTERN *>(std::calloc(module->patternCount, sizeof(PATTERN)));
-    module->instruments =
-        static_cast<INSTRUMENT *>(std::calloc(module->instrumentCount, sizeof(INSTRUMENT)));
-    module->tracks = static_cast<TRACK **>(std::calloc(module->trackCount + 4u, sizeof(TRACK *)));
-    if (!module->patterns || !module->instruments || !module->tracks)
-        return refuse(layout, -1, AMFMEMORY, AMFNOWHERE);
+// The first term of the module's size: its pattern, instrument and track number tables, counted
+// as the kit counts them, in 16-bit arithmetic.
+void countTables(MODULE *module) {
+    module->size = uint16_t(module->patternCount * 130u + module->instrumentCount * 65u +
+                            (module->trackCount + 4u) * 4u);
+}
 
-    // The size of the tables is counted as the kit counts it, in 16-bit arithmetic.
-    const uint16_t tableBytes =
-        uint16_t(module->patternCount * 130u + module->instrumentCount * 65u +
-                 (module->trackCount + 4u) * 4u);
-    module->size = tableBytes;
-    return 0;
+// Whether the bytes left can hold `count` records of `length` bytes. Each table is made only
+// when the file holds all of it: a file that ends inside a section is refused there, so the
+// counts in a short file's header never size an allocation.
+bool holds(const Cursor &in, size_t count, size_t length) {
+    return count * length <= in.length - in.pos;
 }
 
 // Pattern table: the track numbers sit in the track slots until joinTracks2Patterns.
 int16_t readPatterns(Cursor &in, MODULE *module, AMFLAYOUT *layout) {
     note(layout, &AMFLAYOUT::patternsAt, in.pos);
+    if (holds(in, size_t{module->patternCount} * module->channelCount, 2)) {
+        module->patterns =
+            static_cast<PATTERN *>(std::calloc(module->patternCount, sizeof(PATTERN)));
+        if (!module->patterns) return refuse(layout, -1, AMFMEMORY, AMFNOWHERE);
+    }
     for (unsigned p = 0; p < module->patternCount; ++p) {
         for (unsigned c = 0; c < module->channelCount; ++c) {
             const size_t at = in.pos;
@@ -148,7 +150,8 @@ int16_t readPatterns(Cursor &in, MODULE *module, AMFLAYOUT *layout) {
             const uint16_t number = formats::le16(e);
             if (layout) layout->patternTracks.push_back(number);
             if (number > module->trackCount) return refuse(layout, -3, AMFTRACKNUMBER, at);
-            module->patterns[p].track[c] = reinterpret_cast<TRACK *>(uintptr_t(number));
+            if (module->patterns)
+                module->patterns[p].track[c] = reinterpret_cast<TRACK *>(uintptr_t(number));
         }
     }
     return 0;
@@ -174,13 +177,19 @@ int16_t readInstruments(Cursor &in, MODULE *module, const InstrumentLayout &reco
                         SAMPLETABLE &samples, AMFLAYOUT *layout) {
     note(layout, &AMFLAYOUT::instrumentsAt, in.pos);
     note(layout, &AMFLAYOUT::instrumentLength, record.length);
+    if (holds(in, module->instrumentCount, record.length)) {
+        module->instruments =
+            static_cast<INSTRUMENT *>(std::calloc(module->instrumentCount, sizeof(INSTRUMENT)));
+        if (!module->instruments) return refuse(layout, -1, AMFMEMORY, AMFNOWHERE);
+    }
     samples.ofInstrument.assign(module->instrumentCount, 0);
     samples.count = 0;
+    INSTRUMENT unkept{};
     for (unsigned i = 0; i < module->instrumentCount; ++i) {
         const size_t at = in.pos;
         const uint8_t *r = in.take(record.length);
         if (!r) return endsIn(layout, at);
-        INSTRUMENT &ins = module->instruments[i];
+        INSTRUMENT &ins = module->instruments ? module->instruments[i] : unkept;
         const uint32_t number = readInstrument(r, record, ins);
         if (number > 0xFFFF) return refuse(layout, -3, AMFSAMPLENUMBER, at + record.sample.offset);
         if (number > samples.count) {
@@ -200,6 +209,9 @@ int16_t readInstruments(Cursor &in, MODULE *module, const InstrumentLayout &reco
 int16_t readTrackTable(Cursor &in, const MODULE *module, std::vector<uint16_t> &trackBlock,
                        AMFLAYOUT *layout) {
     note(layout, &AMFLAYOUT::trackTableAt, in.pos);
+    // A table that the file cuts short ends in the entry the bytes left start.
+    if (!holds(in, module->trackCount, 2))
+        return endsIn(layout, in.pos + (in.length - in.pos) / 2 * 2);
     trackBlock.assign(module->trackCount + 1u, 0);
     for (unsigned t = 1; t <= module->trackCount; ++t) {
         const size_t at = in.pos;
@@ -240,20 +252,36 @@ int16_t readTrackBlock(Cursor &in, bool trailers, bool keep, MODULE *module, TRA
 }
 
 // Track blocks 1 to the highest the track table names. A block that no track number names is
-// read past but not kept. Nothing read is kept when a block fails.
+// read past but not kept. Nothing read is kept when a block fails; a file too short for
+// every block's header fails in one, so its blocks are only read through, for the refusal.
 int16_t readTrackBlocks(Cursor &in, bool trailers, const std::vector<uint16_t> &trackBlock,
                         MODULE *module, AMFLAYOUT *layout) {
     const unsigned last = *std::max_element(trackBlock.begin(), trackBlock.end());
     if (layout) layout->blockAt.assign(1, AMFNOWHERE);
+    if (!holds(in, last, sizeof(TRACKHEADER))) {
+        TRACK *none = nullptr;
+        for (unsigned b = 1; b <= last; ++b)
+            if (const int16_t error = readTrackBlock(in, trailers, false, module, none, layout))
+                return error;
+        return endsIn(layout, in.pos); // not reached: the bytes run out above
+    }
     std::vector<TRACK *> blocks(last + 1u, nullptr);
     std::vector<uint8_t> named(last + 1u, 0);
     for (unsigned t = 1; t <= module->trackCount; ++t) named[trackBlock[t]] = 1;
+    auto drop = [&blocks] {
+        for (TRACK *t : blocks) std::free(t);
+    };
     for (unsigned b = 1; b <= last; ++b) {
         if (const int16_t error =
                 readTrackBlock(in, trailers, named[b], module, blocks[b], layout)) {
-            for (TRACK *t : blocks) std::free(t);
+            drop();
             return error;
         }
+    }
+    module->tracks = static_cast<TRACK **>(std::calloc(module->trackCount + 4u, sizeof(TRACK *)));
+    if (!module->tracks) {
+        drop();
+        return refuse(layout, -1, AMFMEMORY, AMFNOWHERE);
     }
     for (unsigned t = 1; t <= module->trackCount; ++t) module->tracks[t] = blocks[trackBlock[t]];
     return 0;
@@ -287,7 +315,7 @@ int16_t readModule(const uint8_t *file, size_t length, MODULE *module, AMFLAYOUT
     std::vector<uint16_t> trackBlock;
     note(layout, &AMFLAYOUT::section, AMFHEADERSECTION);
     int16_t error = readHeader(in, module, version, layout);
-    if (!error) error = allocateTables(module, layout);
+    if (!error) countTables(module);
     if (!error) note(layout, &AMFLAYOUT::section, AMFPATTERNSECTION);
     if (!error) error = readPatterns(in, module, layout);
     if (!error) note(layout, &AMFLAYOUT::section, AMFINSTRUMENTSECTION);
@@ -387,13 +415,15 @@ void joinTracks2Patterns(MODULE *module) {
 
 void ampFreeModule(MODULE *module) {
     if (!module) return;
-    // Tracks and samples may be shared by several track numbers and instruments.
+    // Tracks and samples may be shared by several track numbers and instruments; most of the
+    // track numbers of a large table may stand for none.
     std::vector<void *> owned;
     if (module->tracks)
-        for (unsigned t = 0; t < module->trackCount + 4u; ++t) owned.push_back(module->tracks[t]);
+        for (unsigned t = 0; t < module->trackCount + 4u; ++t)
+            if (module->tracks[t]) owned.push_back(module->tracks[t]);
     if (module->instruments)
         for (unsigned i = 0; i < module->instrumentCount; ++i)
-            owned.push_back(module->instruments[i].sample);
+            if (module->instruments[i].sample) owned.push_back(module->instruments[i].sample);
     std::sort(owned.begin(), owned.end());
     owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
     for (void *p : owned) std::free(p);

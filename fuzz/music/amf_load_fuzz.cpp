@@ -1,7 +1,10 @@
 // libFuzzer target for the module loader. Besides not faulting, it checks the loader's
 // promises: a file that loads holds only what the loader vouches for (tracks reached from the
 // patterns within their entries, instrument samples), and written back by the writer it loads
-// again as the same module, whose writing is then the same file.
+// again as the same module, whose writing is then the same file. The load allocates no more
+// than the file's bytes can account for, whatever its header's counts say.
+#include <sanitizer/allocator_interface.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,22 @@
 #include "amfwrite.h"
 
 namespace {
+
+// The bytes allocated on this thread while `counting` is set.
+thread_local bool counting = false;
+thread_local size_t allocated = 0;
+
+void countMalloc(const volatile void *, size_t size) {
+    if (counting) allocated += size;
+}
+void countFree(const volatile void *) {}
+
+// The most a load may allocate for a file of `size` bytes: the module record, and for each
+// byte of the file at most what a pattern table entry costs (a pattern's 258-byte record for
+// 2 bytes of one channel's track number), with room to spare.
+size_t allocationLimit(size_t size) {
+    return 256 * size + 4096;
+}
 
 void require(bool ok, const char *what) {
     if (ok) return;
@@ -80,8 +99,17 @@ void requireSame(const MODULE &m, const MODULE &again) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    __sanitizer_install_malloc_and_free_hooks(countMalloc, countFree);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    allocated = 0;
+    counting = true;
     MODULE *m = ampLoadAMFMemory(data, size, 0);
+    counting = false;
+    require(allocated <= allocationLimit(size), "the load allocates more than the file holds");
     if (!m) {
         require(moduleError < 0, "no module but no error");
         return 0;

@@ -1,10 +1,12 @@
 // amf_seeds DIR [play]: writes a small seed corpus for amf_load_fuzz, one module of each kind
 // of version (1, 8, 9, 10, 11, 12, 13, 14), with shared tracks and samples and a version 1
-// trailer. With `play`, the corpus of fuzz_check_module instead: modules of 12 to 14 patterns
+// trailer, and a short file whose track table names track block 65535 and ends there. With
+// `play`, the corpus of fuzz_check_module instead: modules of 12 to 14 patterns
 // whose breaks and jumps reach pattern 12 or lead play back before it.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "amfwrite.h"
 
@@ -53,6 +55,26 @@ int writePlaySeeds(const std::string &dir) {
     return 0;
 }
 
+// 109 bytes in version 8: a pattern of 4 channels, one instrument without a sample, and one
+// track that plays block 65535; no block follows. The loader refuses it as ending early, and
+// must not size anything by that block number first.
+bool writeShortFile(const std::string &path) {
+    std::vector<uint8_t> b(40 + 4 * 2 + 59 + 2, 0);
+    std::memcpy(b.data(), "AMF", 3);
+    b[3] = 8;
+    std::memcpy(&b[4], "short", 5);
+    b[36] = 1;              // instruments
+    b[37] = 1;              // patterns
+    b[38] = 1;              // tracks, little-endian
+    b[40] = 1;              // pattern 0, channel 0 plays track 1
+    b[b.size() - 2] = 0xFF; // track 1's block, little-endian
+    b[b.size() - 1] = 0xFF;
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -92,5 +114,5 @@ int main(int argc, char **argv) {
         const std::string path = std::string(argv[1]) + "/v" + std::to_string(version) + ".amf";
         if (!amfwrite::writeFile(path, s)) return 1;
     }
-    return 0;
+    return writeShortFile(std::string(argv[1]) + "/short_last_block.amf") ? 0 : 1;
 }

@@ -8,8 +8,9 @@
 namespace sound {
 
 // The detection finds exactly a card of `type` (none for nothing), its sound going to the
-// host's output, whatever the machine has and ULTRASND says. Types 1-6, 8 and 10 are the
-// real cards; any other number gives a record of that type, found by the first detection.
+// host's output, whatever the machine has and ULTRASND says: a card of the table in cards.h
+// by the detection its row names; a type with no detection there, or none of its types, as
+// a record of that type found by the first detection.
 void simulateCard(std::optional<int> type);
 // The card does not start: mcpInit fails.
 void failMixerStart(bool fail);

@@ -10,50 +10,24 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace sound {
-
-// The record each kind of card gets from its detection.
-const CardKind kCardKinds[] = {
-    {ID_SB, "Sound Blaster", detectSB, 4000, 44100, 0, 1, "sb"},
-    {ID_SBPRO, "Sound Blaster Pro", detectSBPro, 4000, 44100, 1, 1, "sbpro"},
-    {ID_PAS, "Pro Audio Spectrum", detectPAS, 3000, 44100, 1, 1, "pas"},
-    {ID_PASPLUS, "Pro Audio Spectrum+", detectPAS, 3000, 44100, 1, 1, "pasplus"},
-    {ID_PAS16, "Pro Audio Spectrum 16", detectPAS, 3000, 44100, 1, 2, "pas16"},
-    {ID_SB16, "Sound Blaster 16 ASP", detectSB16, 4000, 44100, 1, 2, "sb16"},
-    {ID_DAC, "Simple DAC", nullptr, 4000, 60000, 0, 1, nullptr},
-    {ID_ARIA, "Aria sound card", detectAria, 4000, 44100, 1, 2, "aria"},
-    {ID_GUS, "Gravis Ultrasound", detectGUS, 19293, 44100, 1, 1, "gus"},
-};
-
-formats::View<CardKind> cardKinds() {
-    return kCardKinds;
-}
-
-const CardKind *cardKind(int id) {
-    for (const CardKind &k : kCardKinds)
-        if (k.id == id) return &k;
-    return nullptr;
-}
-
-} // namespace sound
-
 namespace {
 
+// The record of a card of type `id` at `port`, `irq` and `dma`, as its kind's row has it.
 void fill(SOUNDCARD *card, int id, std::uint16_t port, int irq, int dma) {
+    const sound::CardKind *known = sound::cardKind(id);
+    const sound::CardKind &k = known ? *known : sound::otherCardKind();
     SOUNDCARD c{};
     c.ID = static_cast<std::int8_t>(id);
-    if (const sound::CardKind *k = sound::cardKind(id)) {
-        std::snprintf(c.name, sizeof c.name, "%s", k->name);
-        c.minRate = k->minRate;
-        c.maxRate = k->maxRate;
-        c.stereo = k->stereo;
-        c.sampleSize = k->sampleSize;
-    } else {
+    if (k.name)
+        std::snprintf(c.name, sizeof c.name, "%s", k.name);
+    else
         std::snprintf(c.name, sizeof c.name, "Sound card of type %d", id);
-        c.minRate = 4000;
-        c.maxRate = 44100;
-        c.sampleSize = 1;
-    }
+    c.version = k.version;
+    c.mixer = k.mixer;
+    c.minRate = k.minRate;
+    c.maxRate = k.maxRate;
+    c.stereo = k.stereo;
+    c.sampleSize = k.sampleSize;
     c.ioPort = port;
     c.dmaIRQ = static_cast<std::int8_t>(irq);
     c.dmaChannel = static_cast<std::int8_t>(dma);
@@ -83,31 +57,31 @@ bool parseUltrasnd(const char *v, SOUNDCARD *card) {
         return false;
     fill(card, ID_GUS, static_cast<std::uint16_t>(port), static_cast<int>(irq),
          static_cast<int>(dma));
-    card->version = 0x0100;
-    card->mixer = 1;
     card->extraField[0] = static_cast<std::uint8_t>(dma2);
     card->extraField[1] = static_cast<std::uint8_t>(irq2);
     return true;
 }
 
 // A simulated card: found by `detection` when it is the one that finds the simulated type;
-// a type that no detection finds is found by the first one asked.
+// a type that no detection finds is found by the first one asked. It stands where its kind's
+// row puts it.
 bool simulated(int (*detection)(SOUNDCARD *), SOUNDCARD *card) {
     const sound::Controls &c = sound::current().controls;
     if (!c.simulatedType) return false;
     const int t = *c.simulatedType;
-    const sound::CardKind *kind = sound::cardKind(t);
-    const auto finder = kind && kind->detection ? kind->detection : detectGUS;
+    const sound::CardKind *known = sound::cardKind(t);
+    const sound::CardKind &kind = known ? *known : sound::otherCardKind();
+    const auto finder = kind.detection ? kind.detection : detectGUS;
     if (finder != detection) return false;
-    fill(card, t, t == ID_GUS ? 0x240 : 0x220, t == ID_GUS ? 11 : 5, t == ID_GUS ? 1 : 5);
-    if (t == ID_GUS) card->version = 0x0100, card->mixer = 1;
+    fill(card, t, kind.port, kind.irq, kind.dma);
     return true;
 }
 
 int result(const char *name, bool found, SOUNDCARD *card) {
     sound::logCall("%s result=%d", name, found ? 0 : -1);
-    // The Gravis Ultrasound has no device interface: the kit feeds it by itself.
-    if (found && card->ID == ID_GUS) sound::current().detection.ownCard = *card;
+    // A card that no device interface takes over is fed by the kit itself.
+    const sound::CardKind *kind = found ? sound::cardKind(card->ID) : nullptr;
+    if (kind && kind->player == sound::CardPlayer::kit) sound::current().detection.ownCard = *card;
     return found ? 0 : -1;
 }
 

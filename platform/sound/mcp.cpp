@@ -1,6 +1,6 @@
-// The mixer: binds to a card through its device interface, opens the host's sound output in
-// the card's format and fills it with what the engine renders at every call of the player's
-// routine.
+// The MultiChannelPlayer's C interface: binds to a card through its device interface, opens
+// the host's sound output in the card's format and starts the mixer (mixer.cpp) on it.
+#include <sound/cards.h>
 #include <sound/engine.h>
 #include <sound/kit.h>
 #include <sound/mcp.h>
@@ -11,12 +11,12 @@
 
 namespace {
 
-// Every device interface drives the host's output; each starts only the kind of card it is
-// made for, and none when the card is made to fail.
-template <int First, int Last> int startCard(SOUNDCARD *card) {
-    if (sound::current().controls.failMixer || !card || card->ID < First || card->ID > Last)
-        return -1;
-    return 0;
+// Every device interface drives the host's output; each starts only the kinds of card whose
+// row in the table of cards names it, and none when the card is made to fail.
+template <SDI_INIT Interface> int startCard(SOUNDCARD *card) {
+    if (sound::current().controls.failMixer || !card) return -1;
+    const sound::CardKind *kind = sound::cardKind(card->ID);
+    return kind && kind->interface == Interface ? 0 : -1;
 }
 
 void stopCard(void) {}
@@ -41,19 +41,19 @@ unsigned mixingRate(unsigned asked, const SOUNDCARD &card) {
 } // namespace
 
 int SDI_SB(SOUNDDEVICE *device) {
-    return bind(device, "SDI_SB", startCard<ID_SB, ID_SB>);
+    return bind(device, "SDI_SB", startCard<SDI_SB>);
 }
 int SDI_SBPro(SOUNDDEVICE *device) {
-    return bind(device, "SDI_SBPro", startCard<ID_SBPRO, ID_SBPRO>);
+    return bind(device, "SDI_SBPro", startCard<SDI_SBPro>);
 }
 int SDI_PAS(SOUNDDEVICE *device) {
-    return bind(device, "SDI_PAS", startCard<ID_PAS, ID_PAS16>);
+    return bind(device, "SDI_PAS", startCard<SDI_PAS>);
 }
 int SDI_SB16(SOUNDDEVICE *device) {
-    return bind(device, "SDI_SB16", startCard<ID_SB16, ID_SB16>);
+    return bind(device, "SDI_SB16", startCard<SDI_SB16>);
 }
 int SDI_ARIA(SOUNDDEVICE *device) {
-    return bind(device, "SDI_ARIA", startCard<ID_ARIA, ID_ARIA>);
+    return bind(device, "SDI_ARIA", startCard<SDI_ARIA>);
 }
 
 int mcpInitSoundDevice(SDI_INIT sdi, SOUNDCARD *card) {
@@ -123,74 +123,3 @@ int mcpSetMasterVolume(std::int32_t volume) {
     sound::gainChanged();
     return 0;
 }
-
-namespace sound {
-namespace {
-
-// Writes `frames` frames of the mix out to the host in the card's format: as many as the
-// output has room for, the rest dropped and counted.
-void writeOut(Output &o, std::size_t frames) {
-    const std::size_t samples = frames * static_cast<std::size_t>(o.format.channels);
-    o.out.resize(samples * static_cast<std::size_t>(o.format.sampleBytes));
-    for (std::size_t i = 0; i < samples; ++i) {
-        const int s = o.mix[i];
-        if (o.format.sampleBytes == 1) {
-            o.out[i] = static_cast<std::uint8_t>((s >> 8) + 128);
-        } else {
-            o.out[2 * i] = static_cast<std::uint8_t>(s & 0xFF);
-            o.out[2 * i + 1] = static_cast<std::uint8_t>((s >> 8) & 0xFF);
-        }
-    }
-    const std::size_t taken = host::current().audio().write(o.out.data(), frames);
-    o.framesOut += static_cast<std::int64_t>(frames);
-    o.dropped += static_cast<std::int64_t>(frames - std::min(taken, frames));
-}
-
-} // namespace
-
-void startOutput() {
-    Output &o = *current().mixer.output;
-    if (o.voiceStarted) return;
-    o.voiceStarted = true;
-    // A device that reads ahead is given a lead of silence, so that it never runs dry
-    // between two calls of the player's routine.
-    const std::int64_t lead = host::current().audio().startLead();
-    if (lead <= 0) return;
-    o.mix.assign(static_cast<std::size_t>(lead) * static_cast<std::size_t>(o.format.channels), 0);
-    writeOut(o, static_cast<std::size_t>(lead));
-}
-
-void mixStep(std::size_t frames) {
-    Kit &k = current();
-    Output &o = *k.mixer.output;
-    o.mix.resize(frames * static_cast<std::size_t>(o.format.channels));
-    // An engine whose sound goes out by itself renders silence here, and counts the step.
-    k.engine().render(o.format, o.mix.data(), frames);
-    if (frames > 0 && k.engine().mixesHere()) writeOut(o, frames);
-}
-
-void playOut() {
-    host::Host &h = host::current();
-    int rate = 0;
-    {
-        std::lock_guard lock(current().mutex);
-        if (current().mixer.output) rate = current().mixer.output->format.rate;
-    }
-    if (rate <= 0) return;
-    host::SoundDevice &a = h.audio();
-    host::Clock &c = h.clock();
-    // At most what it holds now, and a moment more for a device that is slow to say so.
-    const double until = c.now() + static_cast<double>(a.queued()) / rate + 0.25;
-    while (a.queued() > 0 && c.now() < until) c.sleepUntil(std::min(until, c.now() + 0.005));
-}
-
-int gain() {
-    // Master volume and the channel device's volume, both out of 64.
-    return current().masterVolume.load() * current().deviceVolume.load();
-}
-
-void gainChanged() {
-    current().engine().setGain(gain());
-}
-
-} // namespace sound

@@ -1,10 +1,14 @@
 // The card detection: what ULTRASND makes of a Gravis Ultrasound, the host's output found
-// as a Sound Blaster 16, and the simulated cards of the tools.
+// as a Sound Blaster 16, and the simulated cards of the tools; and which cards each device
+// interface starts.
 #include "fake_host.h"
 
 #include <sound/detect.h>
+#include <sound/mcp.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -78,6 +82,7 @@ struct SimCase {
     const char *finder;
     const char *name;
     int stereo, sampleSize;
+    int port, irq, dma, version, mixer;
     friend void PrintTo(const SimCase &c, std::ostream *os) { *os << "type " << c.type; }
 };
 
@@ -100,22 +105,59 @@ TEST_P(Simulated, IsFoundByItsOwnDetectionAloneWhateverUltrasndSays) {
         EXPECT_STREQ(card.name, c.name);
         EXPECT_EQ(card.stereo, c.stereo);
         EXPECT_EQ(card.sampleSize, c.sampleSize);
+        EXPECT_EQ(card.ioPort, c.port);
+        EXPECT_EQ(card.dmaIRQ, c.irq);
+        EXPECT_EQ(card.dmaChannel, c.dma);
+        EXPECT_EQ(card.version, c.version);
+        EXPECT_EQ(card.mixer, c.mixer);
     }
     unsetenv("ULTRASND");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cards, Simulated,
-                         testing::Values(SimCase{1, "detectSB", "Sound Blaster", 0, 1},
-                                         SimCase{2, "detectSBPro", "Sound Blaster Pro", 1, 1},
-                                         SimCase{3, "detectPAS", "Pro Audio Spectrum", 1, 1},
-                                         SimCase{4, "detectPAS", "Pro Audio Spectrum+", 1, 1},
-                                         SimCase{5, "detectPAS", "Pro Audio Spectrum 16", 1, 2},
-                                         SimCase{6, "detectSB16", "Sound Blaster 16 ASP", 1, 2},
-                                         SimCase{8, "detectAria", "Aria sound card", 1, 2},
-                                         SimCase{10, "detectGUS", "Gravis Ultrasound", 1, 1},
-                                         SimCase{7, "detectGUS", "Simple DAC", 0, 1}),
-                         [](const testing::TestParamInfo<SimCase> &i) {
-                             return "Type" + std::to_string(i.param.type);
-                         });
+    testing::Values(
+        SimCase{1,  "detectSB",    "Sound Blaster",         0, 1, 0x220, 5,  5, 0,      0},
+        SimCase{2,  "detectSBPro", "Sound Blaster Pro",     1, 1, 0x220, 5,  5, 0,      0},
+        SimCase{3,  "detectPAS",   "Pro Audio Spectrum",    1, 1, 0x220, 5,  5, 0,      0},
+        SimCase{4,  "detectPAS",   "Pro Audio Spectrum+",   1, 1, 0x220, 5,  5, 0,      0},
+        SimCase{5,  "detectPAS",   "Pro Audio Spectrum 16", 1, 2, 0x220, 5,  5, 0,      0},
+        SimCase{6,  "detectSB16",  "Sound Blaster 16 ASP",  1, 2, 0x220, 5,  5, 0,      0},
+        SimCase{8,  "detectAria",  "Aria sound card",       1, 2, 0x220, 5,  5, 0,      0},
+        SimCase{10, "detectGUS",   "Gravis Ultrasound",     1, 1, 0x240, 11, 1, 0x0100, 1},
+        SimCase{7,  "detectGUS",   "Simple DAC",            0, 1, 0x220, 5,  5, 0,      0},
+        SimCase{42, "detectGUS",   "Sound card of type 42", 0, 1, 0x220, 5,  5, 0,      0}),
+    [](const testing::TestParamInfo<SimCase> &i) {
+        return "Type" + std::to_string(i.param.type);
+    });
+// clang-format on
+
+struct InterfaceCase {
+    const char *name;
+    SDI_INIT sdi;
+    std::vector<int> starts; // the card types it starts
+    friend void PrintTo(const InterfaceCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DeviceInterface : public KitTest, public testing::WithParamInterface<InterfaceCase> {};
+
+TEST_P(DeviceInterface, StartsItsOwnKindsOfCardAndNoOther) {
+    const InterfaceCase &c = GetParam();
+    for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 42}) {
+        SOUNDCARD card{};
+        card.ID = static_cast<std::int8_t>(type);
+        const bool starts = std::find(c.starts.begin(), c.starts.end(), type) != c.starts.end();
+        EXPECT_EQ(mcpInitSoundDevice(c.sdi, &card), starts ? 0 : -1) << "type " << type;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, DeviceInterface,
+    testing::Values(InterfaceCase{"SB", SDI_SB, {ID_SB}},
+                    InterfaceCase{"SBPro", SDI_SBPro, {ID_SBPRO}},
+                    InterfaceCase{"PAS", SDI_PAS, {ID_PAS, ID_PASPLUS, ID_PAS16}},
+                    InterfaceCase{"SB16", SDI_SB16, {ID_SB16}},
+                    InterfaceCase{"ARIA", SDI_ARIA, {ID_ARIA}}),
+    [](const testing::TestParamInfo<InterfaceCase> &i) { return std::string(i.param.name); });
 
 } // namespace
