@@ -112,10 +112,10 @@ endforeach()
 
 # Link edges of our libraries: each may link only what its layer stands on.
 set(allowed_rux_host "^Threads::Threads$")
-set(allowed_rux_host_sdl "^(rux_host|SDL2::SDL2|PkgConfig::PULSE|PkgConfig::PIPEWIRE)$")
+set(allowed_rux_host_sdl "^(rux_host|rux_formats|SDL2::SDL2|PkgConfig::PULSE|PkgConfig::PIPEWIRE)$")
 set(allowed_rux_host_web_keys "^rux_host$")
-set(allowed_rux_host_web "^(rux_host|rux_host_web_keys)$")
-set(allowed_rux_modex "^rux_host$")
+set(allowed_rux_host_web "^(rux_host|rux_host_web_keys|rux_formats)$")
+set(allowed_rux_modex "^(rux_host|rux_formats)$")
 set(allowed_rux_dos "^rux_host$")
 set(allowed_rux_sound "^(rux_host|rux_music|PkgConfig::OPENMPT|rux_host_web)$")
 set(allowed_newtools "^(rux_modex|rux_dos)$")
