@@ -8,6 +8,7 @@
 #include <INPUT.H>
 #include <datacheck/folder.h>
 #include <datacheck/warnings.h>
+#include <host/log.h>
 #include <host/sdl/sdl_host.h>
 #include <ruxintro_version.h>
 
@@ -98,6 +99,15 @@ void NameFailedFile() {
                  folder.c_str());
 }
 
+// The sink of the layers' messages: each on standard error as it stands, except that when
+// the sound is lost it is the show that goes on without it.
+void Tell(const host::log::Message &m, void *) {
+    if (m.kind == host::log::Kind::SoundLost)
+        std::fprintf(stderr, "%s: %s; the show goes on without sound\n", m.from, m.text.c_str());
+    else
+        host::log::toStandardError(m, nullptr);
+}
+
 // Runs at exit: when the machine had no sound output (the start-up then ends with "Couldn't
 // find sound card"), says how to run the intro without sound, after the intro's message.
 void HintNoSound() {
@@ -119,6 +129,7 @@ int main(int argc, char **argv) {
             std::fputs(argv[i][2] == 'h' ? kHelp : kVersion, stdout);
             return 0;
         }
+    host::log::setSink(Tell);
     UseInstalledData();
     std::atexit(NameFailedFile);
     std::string reason;
