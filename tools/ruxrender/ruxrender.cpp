@@ -229,17 +229,18 @@ void finishAtExit() {
     recorder().finish();
 }
 
-// Ends the run from ruxrender's side, not through one of the intro's fatal exits.
-[[noreturn]] void endRun(int status) {
-    recorder().endedHere();
-    std::fflush(stdout);
-    std::exit(status);
-}
+// Ends the run from ruxrender's side, not through one of the intro's fatal exits: thrown by
+// the retrace observer, it unwinds the show to main, which ends the program with `status`.
+struct RunEnded {
+    int status;
+};
 
 } // namespace
 
 int main(int argc, char **argv) {
-    Options o;
+    // Static: the retrace observer reads it, and the sound kit's shut-down at exit may still
+    // wait for retraces after main has returned.
+    static Options o;
     if (auto status = parseOptions(o, argc, argv)) return *status;
     ruxrender::catchSignals();
     std::string ffmpeg;
@@ -276,17 +277,27 @@ int main(int argc, char **argv) {
         if (f == "amp") sound::failPlayerStart(true);
     }
 
-    modex::addRetraceObserver([&o](const modex::Retrace &r) {
-        if (auto status = recorder().retrace(r, ampGetPattern(), ampGetRow())) endRun(*status);
+    modex::addRetraceObserver([](const modex::Retrace &r) {
+        if (auto status = recorder().retrace(r, ampGetPattern(), ampGetRow()))
+            throw RunEnded{*status};
         // Key test N of the frame loop comes right after retrace N.
         if (o.keyAt && *o.keyAt == r.frame) dos::pushKey(kSpace);
-        if (o.stopAfter && r.frame + 1 >= *o.stopAfter) endRun(0);
+        if (o.stopAfter && r.frame + 1 >= *o.stopAfter) throw RunEnded{0};
         if (!o.stopAfter && r.frame + 1 >= kFrameLimit) {
             recorder().say("stopped after " + std::to_string(kFrameLimit) +
                            " frames; the show did not end");
-            endRun(0);
+            throw RunEnded{0};
         }
     });
     recorder().start(ruxrender::RunEnd{o.stopAfter, o.keyAt, kFrameLimit});
-    endRun(RuxMain());
+    int status = 0;
+    try {
+        status = RuxMain();
+    } catch (const RunEnded &e) {
+        status = e.status;
+    }
+    // The outputs are finished at exit (finishAtExit), after the sound kit's own shut-down.
+    recorder().endedHere();
+    std::fflush(stdout);
+    return status;
 }
