@@ -89,14 +89,10 @@ void WarnAboutData() {
 void NameFailedFile() {
     if (LoadingFile == nullptr) return;
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(LoadingFile, ec);
-    const std::string folder = full.parent_path().string();
+    const std::filesystem::path here = std::filesystem::current_path(ec);
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "%sruxintro: could not load %s from %s; \"ruxtool check %s\" tells what is "
-                 "wrong\n",
-                 isatty(STDERR_FILENO) ? "\n" : "", full.filename().c_str(), folder.c_str(),
-                 folder.c_str());
+    std::fprintf(stderr, "%sruxintro: %s\n", isatty(STDERR_FILENO) ? "\n" : "",
+                 datacheck::failedLoadLine(LoadingFile, here.string()).c_str());
 }
 
 // The sink of the layers' messages: each on standard error as it stands, except that when

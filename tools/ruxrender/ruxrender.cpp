@@ -1,7 +1,6 @@
 // ruxrender: runs the intro on the headless host (virtual clock, no window) and records its
 // frames as a trace, PNG pictures, raw dumps or a video, and its sound as a WAV file. The
 // sound card is simulated: whichever card --card names, failing where --fail says.
-#include "notices.h"
 #include "progress.h"
 #include "recorder.h"
 #include "signals.h"
