@@ -36,7 +36,9 @@ struct PaletteFile {
     bool appliedAsColour() const { return terminator.r != kPaletteEnd; }
 };
 
-// A six-bit level 0-63 as an eight-bit one, as the display shows it: 63 becomes 255.
+// A six-bit level 0-63 as an eight-bit one, as the display shows it: 63 becomes 255. The one
+// conversion of the tree: the Mode X layer's pictures, the window and the web page's colours
+// all go through it.
 constexpr std::uint8_t eightBitLevel(std::uint8_t level) {
     return static_cast<std::uint8_t>((level << 2) | (level >> 4));
 }

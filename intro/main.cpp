@@ -9,6 +9,7 @@
 #include <INPUT.H>
 #include <datacheck/folder.h>
 #include <datacheck/warnings.h>
+#include <host/log.h>
 #include <host/sdl/sdl_host.h>
 #include <ruxintro_version.h>
 
@@ -137,14 +138,19 @@ void WarnAboutData() {
 void NameFailedFile() {
     if (LoadingFile == nullptr) return;
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(LoadingFile, ec);
-    const std::string folder = full.parent_path().string();
+    const std::filesystem::path here = std::filesystem::current_path(ec);
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "%sruxintro: could not load %s from %s; \"ruxtool check %s\" tells what is "
-                 "wrong\n",
-                 isatty(STDERR_FILENO) ? "\n" : "", full.filename().c_str(), folder.c_str(),
-                 folder.c_str());
+    std::fprintf(stderr, "%sruxintro: %s\n", isatty(STDERR_FILENO) ? "\n" : "",
+                 datacheck::failedLoadLine(LoadingFile, here.string()).c_str());
+}
+
+// The sink of the layers' messages: each on standard error as it stands, except that when
+// the sound is lost it is the show that goes on without it.
+void Tell(const host::log::Message &m, void *) {
+    if (m.kind == host::log::Kind::SoundLost)
+        std::fprintf(stderr, "%s: %s; the show goes on without sound\n", m.from, m.text.c_str());
+    else
+        host::log::toStandardError(m, nullptr);
 }
 
 // Runs at exit: when the machine had no sound output (the start-up then ends with "Couldn't
@@ -169,6 +175,7 @@ int main(int argc, char **argv) {
             std::fputs(argv[i][2] == 'h' ? help.c_str() : kVersion, stdout);
             return 0;
         }
+    host::log::setSink(Tell);
     UseInstalledData();
     std::atexit(NameFailedFile);
     std::string reason;

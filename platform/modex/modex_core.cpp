@@ -1,6 +1,7 @@
 // The Mode X layer: pages, DAC, drawing operations and the retrace wait. Time and the
 // screen belong to the host: a retrace is a moment of the host's clock, and at each one the
 // display page goes to the host's video sink.
+#include <formats/palette.h>
 #include <host/host.h>
 #include <modex/font8x8.h>
 #include <modex/modex.h>
@@ -159,7 +160,7 @@ const std::array<std::uint8_t, 8> &glyph(unsigned char code) {
 void toRgb(const Page &p, const Dac &d, std::uint8_t *rgb) {
     std::uint8_t lut[256][3];
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) lut[i][c] = expandLevel(d[i * 3 + c]);
+        for (int c = 0; c < 3; ++c) lut[i][c] = formats::eightBitLevel(d[i * 3 + c]);
     for (int i = 0; i < kPageSize; ++i) {
         const std::uint8_t *e = lut[p[i]];
         rgb[i * 3] = e[0];

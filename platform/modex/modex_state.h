@@ -57,11 +57,8 @@ void reset();
 // The 8x8 font of TPRINT_STR: 8 rows per character, bit 7 the leftmost pixel.
 const std::array<std::uint8_t, 8> &glyph(unsigned char code);
 
-// A six-bit DAC level shown as an eight-bit level.
-constexpr std::uint8_t expandLevel(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
-// The page through the DAC as 320 x 200 RGB bytes: rgbOut holds 192,000 bytes, the caller's.
+// The page through the DAC as 320 x 200 RGB bytes, each six-bit level shown as
+// formats::eightBitLevel makes it: rgbOut holds 192,000 bytes, the caller's.
 // `make bench`: 43.6 us a page.
 void toRgb(const Page &page, const Dac &dac, std::uint8_t *rgbOut);
 

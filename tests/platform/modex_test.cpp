@@ -1,11 +1,13 @@
 // The Mode X core on the headless backend: drawing rules, DAC masking, page numbers and the
 // virtual retrace clock.
+#include <formats/palette.h>
 #include <host/headless.h>
 #include <modex/modex.h>
 #include <modex/modex_state.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -242,10 +244,25 @@ TEST_F(Modex, TextObserversGetEveryCallsTextUpToTheLimitOrTheFirstNul) {
     EXPECT_EQ(first.size(), want.size()) << "reset removes the observers";
 }
 
+// The pictures show each six-bit level as the one conversion makes it: 0, 32 and 63 become
+// 0, 130 and 255, every channel alike.
 TEST(ModexLevels, SixBitLevelsSpreadOverEightBits) {
-    EXPECT_EQ(modex::expandLevel(0), 0);
-    EXPECT_EQ(modex::expandLevel(63), 255);
-    EXPECT_EQ(modex::expandLevel(32), 130);
+    modex::Page page{};
+    page[1] = 1;
+    page[2] = 2;
+    modex::Dac dac{};
+    const std::uint8_t levels[][3] = {{0, 32, 63}, {63, 0, 32}, {32, 63, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c) dac[i * 3 + c] = levels[i][c];
+    std::vector<std::uint8_t> rgb(modex::kPageSize * 3);
+    modex::toRgb(page, dac, rgb.data());
+    const std::vector<std::uint8_t> want = {0, 130, 255, 255, 0, 130, 130, 255, 4};
+    EXPECT_EQ(std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + 9), want);
+    for (int v = 0; v < 64; ++v) {
+        dac[0] = static_cast<std::uint8_t>(v);
+        modex::toRgb(page, dac, rgb.data());
+        EXPECT_EQ(rgb[0], formats::eightBitLevel(static_cast<std::uint8_t>(v))) << v;
+    }
 }
 
 } // namespace

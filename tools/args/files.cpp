@@ -1,6 +1,8 @@
 // Failed file operations in one wording, and whether two paths name one file.
 #include "files.h"
 
+#include <formats/fault.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +11,7 @@
 namespace args {
 
 std::string fileFault(const std::string &path, const std::string &what, int error) {
-    return path + ": cannot be " + what + ": " + std::strerror(error ? error : EIO);
+    return path + ": " + formats::cannotBe(what, error);
 }
 
 void sayFileFault(const char *program, const std::string &path, const std::string &what,

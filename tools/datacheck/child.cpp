@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +22,16 @@ namespace fs = std::filesystem;
 bool runnable(const fs::path &p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec) && access(p.c_str(), X_OK) == 0;
+}
+
+// The system's default PATH, for a process that has none.
+std::string systemPath() {
+    const std::size_t n = confstr(_CS_PATH, nullptr, 0);
+    if (n == 0) return "";
+    std::string dirs(n, '\0');
+    confstr(_CS_PATH, dirs.data(), n);
+    dirs.resize(n - 1);
+    return dirs;
 }
 
 // Starts one run; its process id, or -1.
@@ -58,11 +67,27 @@ std::optional<std::string> findProgram(const std::string &name) {
         for (const fs::path &p : {folder / name, folder.parent_path() / name / name})
             if (runnable(p)) return p.string();
     }
-    const char *path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && runnable(fs::path(dir) / name)) return (fs::path(dir) / name).string();
+    return onPath(name);
+}
+
+std::optional<std::string> onPath(const std::string &name, const char *path) {
+    const std::string dirs = path ? path : systemPath();
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        const fs::path candidate = fs::path(end > at ? dirs.substr(at, end - at) : ".") / name;
+        if (runnable(candidate)) {
+            std::error_code ec;
+            const fs::path full = fs::absolute(candidate, ec);
+            return (ec ? candidate : full.lexically_normal()).string();
+        }
+        at = end + 1;
+    }
     return std::nullopt;
+}
+
+std::optional<std::string> onPath(const std::string &name) {
+    return onPath(name, std::getenv("PATH"));
 }
 
 std::vector<int> runAll(const std::vector<Run> &runs) {

@@ -8,6 +8,14 @@
 
 namespace datacheck {
 
+// The program `name` where the shell finds it: the first folder of `path` (a PATH value,
+// folders between colons; an empty entry is the current folder, as POSIX has it) that holds
+// a runnable file of that name, as an absolute path, so that it can be run after a change
+// of folder. Without a PATH (null), the system's default one (confstr's _CS_PATH).
+std::optional<std::string> onPath(const std::string &name, const char *path);
+// onPath with the environment's PATH.
+std::optional<std::string> onPath(const std::string &name);
+
 // The program `name` beside the running program (/proc/self/exe), then where the build
 // tree puts it (../NAME/NAME from the running program's folder), then on the PATH; nothing
 // when none is there.

@@ -9,12 +9,14 @@
 #include <formats/palette.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 
 namespace datacheck {
 namespace {
 
 namespace fs = std::filesystem;
+using formats::at;
 
 constexpr int kSkyMinWidth = ShowFiles[SkyFile].MinX, kSkyWidth = ShowFiles[SkyFile].MaxX;
 constexpr int kWaterWidth = ShowFiles[WaterFile].MaxX;
@@ -31,10 +33,11 @@ Picture readPicture(const fs::path &path) {
         return {std::nullopt,
                 "missing, so the intro stops at start-up with \"Error Opening Sprite File for "
                 "read!\""};
+    errno = 0;
     const auto bytes = formats::readFile(path.string());
-    if (!bytes) return {std::nullopt, "cannot be read"};
+    if (!bytes) return {std::nullopt, formats::cannotBe("read", errno)};
     auto read = formats::readSprite(*bytes);
-    if (!read) return {std::nullopt, at(read.fault().offset, read.fault().what)};
+    if (!read) return {std::nullopt, formats::at(read.fault().offset, read.fault().what)};
     return {std::move(read.value()), ""};
 }
 
@@ -44,7 +47,7 @@ Palette walkPalette(std::vector<std::uint8_t> bytes) {
     Palette p;
     p.bytes = std::move(bytes);
     const auto read = formats::readPalette(p.bytes);
-    if (!read) p.fault = at(read.fault().offset, read.fault().what);
+    if (!read) p.fault = formats::at(read.fault().offset, read.fault().what);
     for (std::size_t at = 0; at + 3 <= p.bytes.size(); at += 3) {
         const std::uint8_t *rec = p.bytes.data() + at;
         const bool ends = std::find(rec, rec + 3, formats::kPaletteEnd) != rec + 3;
@@ -124,10 +127,6 @@ std::string creditFault(const std::string &file, const formats::Sprite &s) {
 
 } // namespace
 
-std::string at(std::size_t offset, const std::string &what) {
-    return "offset " + std::to_string(offset) + ": " + what;
-}
-
 const ShowFileType *showFile(const std::string &file) {
     for (const ShowFileType &f : ShowFiles)
         if (file == f.Name) return &f;
@@ -176,9 +175,13 @@ Folder readFolder(const fs::path &dir) {
     const fs::path palette = dir / kPalette;
     f.hasPalette = fs::exists(palette);
     if (f.hasPalette) {
+        errno = 0;
         auto bytes = formats::readFile(palette.string());
         f.paletteReadable = bytes.has_value();
-        if (bytes) f.palette = walkPalette(std::move(*bytes));
+        if (bytes)
+            f.palette = walkPalette(std::move(*bytes));
+        else
+            f.palette.fault = formats::cannotBe("read", errno);
     }
     for (const std::string &file : dataFiles())
         if (file != kPalette && file != kMusic)
@@ -202,7 +205,7 @@ std::optional<fs::path> installedData(const fs::path &dir, const std::string &re
 std::string fileFault(const Folder &folder, const std::string &file) {
     if (file == kPalette) {
         if (!folder.hasPalette) return "missing, so every colour it would set stays black";
-        return folder.paletteReadable ? folder.palette.fault : "cannot be read";
+        return folder.palette.fault;
     }
     const Picture &p = folder.picture(file);
     if (!p.sprite) return p.fault;

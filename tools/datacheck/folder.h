@@ -42,7 +42,8 @@ const std::vector<std::string> &creditFiles();
 // The palette file, walked record by record as the toolkit's loader reads it.
 struct Palette {
     std::vector<std::uint8_t> bytes;
-    std::string fault;       // the strict reader's fault with its offset ("offset N: ..."), or ""
+    std::string fault; // the strict reader's fault with its offset (formats::at), why it cannot be
+                       // read, or ""
     bool terminated = false; // a record with a 255 ends it before the file does
     int coloursSet = 0;      // the entries the loader sets, from 0
     // The first level above 63 in a record the loader sets, other than a 255 of the
@@ -91,8 +92,5 @@ struct SizeFault {
     bool height;
 };
 std::optional<SizeFault> creditSizeFault(const std::string &file, const formats::Sprite &s);
-
-// "offset N: what".
-std::string at(std::size_t offset, const std::string &what);
 
 } // namespace datacheck

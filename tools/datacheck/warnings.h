@@ -1,6 +1,7 @@
 // The faults of a data folder that the intro lives with: the show runs, but loses colours,
 // picture or music. ruxintro and ruxrender tell each of them before the show; ruxtool check
-// tells those it does not refuse as warnings.
+// tells those it does not refuse as warnings. And the line both programs tell after a load
+// the toolkit gave up.
 #pragma once
 
 #include "folder.h"
@@ -29,5 +30,10 @@ std::string programLine(const Warning &w, const std::string &dir);
 
 // The warnings of the folder `dir` as programLine words them.
 std::vector<std::string> programLines(const std::string &dir);
+
+// The line, for a program to put after its name, that names `file` (a loader's file name,
+// relative to `dir`) and its folder after the toolkit's fatal exit during a load, and the
+// check that tells what is wrong with it: "could not load FILE from FOLDER; ...".
+std::string failedLoadLine(const std::string &file, const std::string &dir);
 
 } // namespace datacheck

@@ -3,11 +3,11 @@
 #include "recorder.h"
 
 #include "frame_writer.h"
-#include "notices.h"
 #include "signals.h"
 
 #include <INPUT.H>
 #include <args/files.h>
+#include <datacheck/warnings.h>
 #include <sound/control.h>
 
 #include <cerrno>
@@ -279,7 +279,8 @@ void Recorder::finish() {
     if (introsExit && isatty(STDERR_FILENO)) std::fputc('\n', stderr);
     if (!stop_) closeAll();
     if (!stop_) keepAll();
-    if (introsExit && LoadingFile) say(failedLoadLine(LoadingFile, fs::current_path().string()));
+    if (introsExit && LoadingFile)
+        say(datacheck::failedLoadLine(LoadingFile, fs::current_path().string()));
     if (stop_) {
         abandonAll();
         say(stopLine());

@@ -1,7 +1,6 @@
 // ruxrender: runs the intro on the headless host (virtual clock, no window) and records its
 // frames as a trace, PNG pictures, raw dumps or a video, and its sound as a WAV file. The
 // sound card is simulated: whichever card --card names, failing where --fail says.
-#include "notices.h"
 #include "progress.h"
 #include "recorder.h"
 #include "signals.h"
@@ -29,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,46 +89,56 @@ std::optional<int> cardType(const std::string &s) {
     return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
 }
 
-// The command line, or the status to exit with when it asked for help or was wrong.
-std::optional<int> parseOptions(Options &o, int argc, char **argv) {
-    CLI::App app("Runs the intro headless, on a virtual clock, and records its frames.",
-                 "ruxrender");
-    args::setUp(app);
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    // The footer's headings are the man page's sections (docs/man/).
-    app.footer("Files:\n"
-               "Each output file is written as NAME.partial.EXT and renamed when it is whole; a\n"
-               "run that cannot finish removes what it left unfinished. Without --data, an\n"
-               "installed ruxrender started from a folder that holds none of the intro's files\n"
-               "reads the ones installed beside it, in share/ruxintro/data of its prefix.\n"
-               "\n"
-               "Exit status:\n"
-               "The intro's own (0, or 255 after a fatal error); 1 when an output cannot be\n"
-               "written, ffmpeg stops early or is missing; 2 for a wrong option or an output\n"
-               "path or data folder that cannot be used; 130 after SIGINT, 143 after SIGTERM.\n"
-               "\n"
-               "Examples:\n"
-               "  $ ruxrender --video ruxintro.mp4\n"
-               "  $ ruxrender --stop-after 1200 --png-dir frames --png-every 200\n"
-               "  $ ruxrender --data data --stop-after 100 --trace trace.txt");
-    std::int64_t keyAt = 0, stopAfter = 0;
-    CLI::Option *dataOpt =
-        app.add_option("--data", o.data, "the folder of data files (default: the current one)")
-            ->type_name("DIR");
-    CLI::Option *keyOpt =
+// The help's footer; its headings are the man page's sections (docs/man/).
+const char kFooter[] =
+    "Files:\n"
+    "Each output file is written as NAME.partial.EXT and renamed when it is whole; a\n"
+    "run that cannot finish removes what it left unfinished. Without --data, an\n"
+    "installed ruxrender started from a folder that holds none of the intro's files\n"
+    "reads the ones installed beside it, in share/ruxintro/data of its prefix.\n"
+    "\n"
+    "Exit status:\n"
+    "The intro's own (0, or 255 after a fatal error); 1 when an output cannot be\n"
+    "written, ffmpeg stops early or is missing; 2 for a wrong option or an output\n"
+    "path or data folder that cannot be used; 130 after SIGINT, 143 after SIGTERM.\n"
+    "\n"
+    "Examples:\n"
+    "  $ ruxrender --video ruxintro.mp4\n"
+    "  $ ruxrender --stop-after 1200 --png-dir frames --png-every 200\n"
+    "  $ ruxrender --data data --stop-after 100 --trace trace.txt";
+
+// A validator of CLI11 from a check that returns "" or what is wrong.
+CLI::Validator checked(std::string (*check)(const std::string &), const char *name) {
+    return CLI::Validator([check](std::string &s) { return check(s); }, "", name);
+}
+
+// The options of what the show is run with and how long.
+struct RunOptions {
+    CLI::Option *data, *keyAt, *stopAfter;
+};
+RunOptions addRunOptions(CLI::App &app, Options &o, std::int64_t &keyAt, std::int64_t &stopAfter) {
+    RunOptions r;
+    r.data = app.add_option("--data", o.data, "the folder of data files (default: the current one)")
+                 ->type_name("DIR");
+    r.keyAt =
         app.add_option("--key-at", keyAt, "press Space just before key test N (0: before the loop)")
             ->type_name("N")
             ->transform(args::wholeNumber(0));
-    CLI::Option *stopOpt = app.add_option("--stop-after", stopAfter,
-                                          "end the run after N retraces (default: after 100000)")
-                               ->type_name("N")
-                               ->transform(args::wholeNumber(1));
+    r.stopAfter = app.add_option("--stop-after", stopAfter,
+                                 "end the run after N retraces (default: after 100000)")
+                      ->type_name("N")
+                      ->transform(args::wholeNumber(1));
+    return r;
+}
+
+// The options of the picture's outputs; the options that only shape another output.
+std::pair<CLI::Option *, CLI::Option *> addPictureOptions(CLI::App &app, Options &o) {
     app.add_option("--trace", o.trace,
                    "one line per retrace: frame time pattern row page c1 c3 pal crc")
         ->type_name("FILE");
     app.add_option("--png-dir", o.pngDir, "write every K-th frame as DIR/frame_NNNNN.png")
         ->type_name("DIR");
-    CLI::Option *everyOpt =
+    CLI::Option *every =
         app.add_option("--png-every", o.pngEvery, "the K of --png-dir (default: 1, every frame)")
             ->type_name("K")
             ->transform(args::wholeNumber(1));
@@ -138,11 +148,15 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
     app.add_option("--dump-dir", o.dumpDir,
                    "write each frame's page and DAC as DIR/frame_NNNNN.page and .dac")
         ->type_name("DIR");
-    CLI::Option *fromOpt = app.add_option("--dump-from", o.dumpFrom,
-                                          "dump only frame N and those after it (default: 0)")
-                               ->type_name("N")
-                               ->transform(args::wholeNumber(0));
-    std::string card = "sb16";
+    CLI::Option *from = app.add_option("--dump-from", o.dumpFrom,
+                                       "dump only frame N and those after it (default: 0)")
+                            ->type_name("N")
+                            ->transform(args::wholeNumber(0));
+    return {every, from};
+}
+
+// The options of the sound card, its failures and the sound's outputs.
+void addSoundOptions(CLI::App &app, Options &o, std::string &card) {
     app.add_option("--card", card,
                    "the sound card found: " + cardWords("sb16") + ", or a type number")
         ->type_name("KIND")
@@ -151,13 +165,13 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
                    "what fails: alloc (the mixer's memory), mcp (the card), amp (the player)")
         ->type_name("WHAT")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->check(CLI::Validator(
-            [](std::string &s) -> std::string {
+        ->check(checked(
+            [](const std::string &s) -> std::string {
                 return s == "alloc" || s == "mcp" || s == "amp"
                            ? ""
                            : "\"" + s + "\" is not one of alloc, mcp, amp";
             },
-            "", "what fails"));
+            "what fails"));
     app.add_option("--sound-log", o.soundLog, "one line per call of the sound kit")
         ->type_name("FILE");
     app.add_option("--wav", o.wav, "the mixed sound, from time 0 of the virtual clock")
@@ -166,12 +180,26 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
                    "the show with its sound as FILE.mp4 or FILE.webm, 1600 x 1200 at 70.086 "
                    "frames a second, made by ffmpeg")
         ->type_name("FILE")
-        ->check(CLI::Validator(
-            [](std::string &s) -> std::string {
+        ->check(checked(
+            [](const std::string &s) -> std::string {
                 return ruxrender::isVideoName(s) ? ""
                                                  : "\"" + s + "\" does not end in .mp4 or .webm";
             },
-            "", "video file"));
+            "video file"));
+}
+
+// The command line, or the status to exit with when it asked for help or was wrong.
+std::optional<int> parseOptions(Options &o, int argc, char **argv) {
+    CLI::App app("Runs the intro headless, on a virtual clock, and records its frames.",
+                 "ruxrender");
+    args::setUp(app);
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.footer(kFooter);
+    std::int64_t keyAt = 0, stopAfter = 0;
+    std::string card = "sb16";
+    const RunOptions run = addRunOptions(app, o, keyAt, stopAfter);
+    const auto [everyOpt, fromOpt] = addPictureOptions(app, o);
+    addSoundOptions(app, o, card);
     if (auto status = args::parse(app, argc, argv)) return status;
     // An option that only shapes another output is wrong without it.
     const char *wrong = *everyOpt && o.pngDir.empty()   ? "--png-every: needs --png-dir"
@@ -181,9 +209,9 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
         std::fprintf(stderr, "ruxrender: %s\n%s", wrong, args::usage(app).c_str());
         return 2;
     }
-    o.dataGiven = dataOpt->count() > 0;
-    if (*keyOpt) o.keyAt = keyAt;
-    if (*stopOpt) o.stopAfter = stopAfter;
+    o.dataGiven = run.data->count() > 0;
+    if (*run.keyAt) o.keyAt = keyAt;
+    if (*run.stopAfter) o.stopAfter = stopAfter;
     o.card = cardType(card);
     return std::nullopt;
 }
@@ -229,17 +257,18 @@ void finishAtExit() {
     recorder().finish();
 }
 
-// Ends the run from ruxrender's side, not through one of the intro's fatal exits.
-[[noreturn]] void endRun(int status) {
-    recorder().endedHere();
-    std::fflush(stdout);
-    std::exit(status);
-}
+// Ends the run from ruxrender's side, not through one of the intro's fatal exits: thrown by
+// the retrace observer, it unwinds the show to main, which ends the program with `status`.
+struct RunEnded {
+    int status;
+};
 
 } // namespace
 
 int main(int argc, char **argv) {
-    Options o;
+    // Static: the retrace observer reads it, and the sound kit's shut-down at exit may still
+    // wait for retraces after main has returned.
+    static Options o;
     if (auto status = parseOptions(o, argc, argv)) return *status;
     ruxrender::catchSignals();
     std::string ffmpeg;
@@ -276,17 +305,27 @@ int main(int argc, char **argv) {
         if (f == "amp") sound::failPlayerStart(true);
     }
 
-    modex::addRetraceObserver([&o](const modex::Retrace &r) {
-        if (auto status = recorder().retrace(r, ampGetPattern(), ampGetRow())) endRun(*status);
+    modex::addRetraceObserver([](const modex::Retrace &r) {
+        if (auto status = recorder().retrace(r, ampGetPattern(), ampGetRow()))
+            throw RunEnded{*status};
         // Key test N of the frame loop comes right after retrace N.
         if (o.keyAt && *o.keyAt == r.frame) dos::pushKey(kSpace);
-        if (o.stopAfter && r.frame + 1 >= *o.stopAfter) endRun(0);
+        if (o.stopAfter && r.frame + 1 >= *o.stopAfter) throw RunEnded{0};
         if (!o.stopAfter && r.frame + 1 >= kFrameLimit) {
             recorder().say("stopped after " + std::to_string(kFrameLimit) +
                            " frames; the show did not end");
-            endRun(0);
+            throw RunEnded{0};
         }
     });
     recorder().start(ruxrender::RunEnd{o.stopAfter, o.keyAt, kFrameLimit});
-    endRun(RuxMain());
+    int status = 0;
+    try {
+        status = RuxMain();
+    } catch (const RunEnded &e) {
+        status = e.status;
+    }
+    // The outputs are finished at exit (finishAtExit), after the sound kit's own shut-down.
+    recorder().endedHere();
+    std::fflush(stdout);
+    return status;
 }

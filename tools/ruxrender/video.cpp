@@ -7,6 +7,8 @@
 // own, so a Ctrl+C at the terminal reaches ruxrender alone, which then stops ffmpeg itself.
 #include "video.h"
 
+#include <datacheck/child.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -137,18 +139,7 @@ class PipeFeeder {
 };
 
 std::optional<std::string> findFfmpeg() {
-    const char *path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (std::size_t at = 0; at <= dirs.size();) {
-        std::size_t end = dirs.find(':', at);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
-        const std::string candidate = dir + "/ffmpeg";
-        if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate))
-            return candidate;
-        at = end + 1;
-    }
-    return std::nullopt;
+    return datacheck::onPath("ffmpeg");
 }
 
 bool isVideoName(const std::string &path) {

@@ -19,7 +19,7 @@ namespace ruxrender {
 // The VGA's refresh rate as ffmpeg takes it: 25,175,000 / (800 x 449) frames a second.
 inline constexpr const char *kFrameRate = "125875/1796";
 
-// The ffmpeg program on the PATH, or nothing when there is none.
+// The ffmpeg program on the PATH (datacheck::onPath), or nothing when there is none.
 std::optional<std::string> findFfmpeg();
 // True for the file names --video takes: ending .mp4 or .webm.
 bool isVideoName(const std::string &path);

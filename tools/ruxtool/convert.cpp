@@ -77,8 +77,7 @@ std::vector<std::uint8_t> readInput(const std::string &path) {
 }
 
 template <class T> T strictly(const std::string &path, formats::Read<T> read) {
-    if (!read)
-        fail(path, "offset " + std::to_string(read.fault().offset) + ": " + read.fault().what);
+    if (!read) throw Failed{std::move(read).from(path).fault().line()};
     return std::move(read.value());
 }
 
@@ -100,8 +99,7 @@ void refuseOverwrite(const std::string &out, std::initializer_list<std::string> 
 std::vector<formats::Rgb> paletteFile(const std::string &path) {
     const auto read = formats::readPalette(readInput(path));
     if (!read)
-        fail(path, "not a palette file: offset " + std::to_string(read.fault().offset) + ": " +
-                       read.fault().what);
+        fail(path, "not a palette file: " + formats::at(read.fault().offset, read.fault().what));
     return read.value().colours;
 }
 

@@ -13,6 +13,7 @@
 #include <amf_format.h>
 
 #include <formats/bytes.h>
+#include <formats/fault.h>
 
 #include <algorithm>
 #include <set>
@@ -27,9 +28,7 @@ constexpr int kEndPattern = 12; // the show ends when the music reaches it
 constexpr int kRows = 64;
 constexpr const char *kSilent = ", so the show runs without music and never ends by itself";
 
-std::string at(std::size_t offset, const std::string &what) {
-    return "offset " + std::to_string(offset) + ": " + what;
-}
+using formats::at;
 
 // The record of `section` that a file can end in.
 std::string recordName(int section) {

@@ -1,5 +1,6 @@
 // The PipeWire sound output: a stream on a thread loop of its own, whose graph pulls the
 // ring in real time on PipeWire's data thread; every other call takes the loop's lock.
+#include <host/log.h>
 #include <host/pipewire/pipewire_audio.h>
 
 #pragma GCC diagnostic push
@@ -204,7 +205,7 @@ void PipewireStream::disconnect() {
 void PipewireStream::lost(const std::string &why) {
     if (gone_.exchange(true)) return;
     setFailure(why);
-    std::fprintf(stderr, "audio: %s; the show goes on without sound\n", why.c_str());
+    log::tell({"audio", log::Kind::SoundLost, why});
 }
 
 void PipewireStream::coreError(void *self, std::uint32_t id, int, int res, const char *message) {

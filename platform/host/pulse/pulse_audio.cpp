@@ -1,5 +1,6 @@
 // The PulseAudio sound output, on libpulse's threaded main loop: its thread runs the
 // connection, and every call from our threads takes the loop's lock.
+#include <host/log.h>
 #include <host/pulse/pulse_audio.h>
 
 #include <pulse/pulseaudio.h>
@@ -204,8 +205,8 @@ void PulseStream::close() {
     open_ = false;
     Locked lock(loop_);
     if (s_->underruns > 0)
-        std::fprintf(stderr, "audio: the sound ran dry %d time%s: the machine was too busy\n",
-                     s_->underruns, s_->underruns == 1 ? "" : "s");
+        log::note("audio", "the sound ran dry " + std::to_string(s_->underruns) + " time" +
+                               (s_->underruns == 1 ? "" : "s") + ": the machine was too busy");
     dropStream();
 }
 
@@ -362,7 +363,7 @@ void PulseStream::lost(const char *why) {
         std::lock_guard f(failureMutex_);
         failure_ = why;
     }
-    std::fprintf(stderr, "audio: %s; the show goes on without sound\n", why);
+    log::tell({"audio", log::Kind::SoundLost, why});
 }
 
 void PulseStream::contextChanged(pa_context *c, void *self) {

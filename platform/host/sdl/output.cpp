@@ -1,4 +1,5 @@
 // The window's table of sound outputs and the choice among them.
+#include <host/log.h>
 #include <host/pipewire/pipewire_audio.h>
 #include <host/pulse/pulse_audio.h>
 #include <host/sdl/audio.h>
@@ -56,10 +57,8 @@ bool ChosenDevice::available() {
         const char *asked = std::getenv("RUXINTRO_AUDIO");
         const OutputKind *only = asked && *asked ? named(asked) : nullptr;
         if (asked && *asked && !only)
-            std::fprintf(stderr,
-                         "audio: RUXINTRO_AUDIO=%s names no output (pipewire, pulse or "
-                         "sdl); trying each\n",
-                         asked);
+            log::note("audio", "RUXINTRO_AUDIO=" + std::string(asked) +
+                                   " names no output (pipewire, pulse or sdl); trying each");
         if (only) {
             choose(*only);
         } else if (std::getenv("SDL_AUDIODRIVER")) {
@@ -75,10 +74,8 @@ bool ChosenDevice::available() {
                        (f.empty() ? "no answer" : f);
             }
             if (!found) {
-                std::fprintf(stderr,
-                             "audio: no sound server (%s); playing through SDL's audio "
-                             "output\n",
-                             why.c_str());
+                log::note("audio",
+                          "no sound server (" + why + "); playing through SDL's audio output");
                 choose(sdlKind());
             }
         }
@@ -93,10 +90,8 @@ bool ChosenDevice::open(const AudioFormat &format) {
     if (chosen_->open(format)) return true;
     if (kind_ == &sdlKind()) return false;
     const std::string f = chosen_->failure();
-    std::fprintf(stderr,
-                 "audio: the sound server refused the stream (%s); playing through "
-                 "SDL's audio output\n",
-                 f.c_str());
+    log::note("audio", "the sound server refused the stream (" + f +
+                           "); playing through SDL's audio output");
     return choose(sdlKind()) && chosen_->open(format);
 }
 

@@ -1,7 +1,11 @@
 // Runs a start-up step of SDL with standard error silenced: the host's display and sound
-// libraries print complaints of their own while SDL tries each of its drivers, and SDL's
-// own error says what failed.
+// libraries print complaints of their own straight to it while SDL tries each of its
+// drivers, and SDL's own error says what failed. Silencing the descriptor silences every
+// thread, so our own messages told meanwhile are held (host::log::Hold) and reach the
+// program's sink once standard error is back.
 #pragma once
+
+#include <host/log.h>
 
 #include <cstdio>
 #include <utility>
@@ -12,6 +16,7 @@
 namespace host::sdl {
 
 template <class Step> auto quietly(Step &&step) {
+    const log::Hold hold; // ends last, after standard error is back
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
     const int null = ::open("/dev/null", O_WRONLY);

@@ -1,6 +1,7 @@
 // The SDL2 window of the SDL host: its screen and its keyboard. The picture reaches the screen
 // through SDL's renderer on a GPU, or through the window's own scaler into the window's
 // surface where SDL's renderer would draw in software.
+#include <formats/palette.h>
 #include <host/sdl/keymap.h>
 #include <host/sdl/quiet.h>
 #include <host/sdl/window.h>
@@ -17,11 +18,6 @@ namespace host::sdl {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
-
-// A six-bit DAC level shown as an eight-bit level.
-Uint8 expand(std::uint8_t v) {
-    return static_cast<Uint8>((v << 2) | (v >> 4));
-}
 
 // GL drivers that draw on the processor, by words of the names they give in GL_RENDERER
 // (lower case): there the window's own scaler costs a fraction of what SDL's renderer does.
@@ -195,8 +191,9 @@ void Window::updateTable(const Frame &frame, Uint32 format) {
     SDL_PixelFormat *f = SDL_AllocFormat(format);
     if (!f) return;
     for (int i = 0; i < 256; ++i)
-        lut_[i] = SDL_MapRGB(f, expand(frame.dac[i * 3]), expand(frame.dac[i * 3 + 1]),
-                             expand(frame.dac[i * 3 + 2]));
+        lut_[i] = SDL_MapRGB(f, formats::eightBitLevel(frame.dac[i * 3]),
+                             formats::eightBitLevel(frame.dac[i * 3 + 1]),
+                             formats::eightBitLevel(frame.dac[i * 3 + 2]));
     SDL_FreeFormat(f);
     std::memcpy(lutDac_.data(), frame.dac, lutDac_.size());
     lutFormat_ = format;

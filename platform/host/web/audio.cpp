@@ -1,9 +1,9 @@
 // The web host's sound output, over the page's script (sound.js).
 #include <host/web/audio.h>
 
-#include <emscripten.h>
+#include <host/log.h>
 
-#include <cstdio>
+#include <emscripten.h>
 
 namespace host::web {
 namespace {
@@ -33,9 +33,8 @@ void WorkletSink::close() {
 std::size_t WorkletSink::write(const void *, std::size_t frames) {
     if (frames == 0 || toldNoWrites_) return 0;
     toldNoWrites_ = true;
-    std::fputs("web: the page's sound output plays only what its worklet makes; written sound "
-               "is dropped\n",
-               stderr);
+    log::note("web", "the page's sound output plays only what its worklet makes; written sound "
+                     "is dropped");
     return 0;
 }
 

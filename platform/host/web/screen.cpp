@@ -1,21 +1,24 @@
 // The web host's screen and keyboard, over the page's script (page.js).
+#include <formats/palette.h>
 #include <host/keymap.h>
 #include <host/web/keycodes.h>
 #include <host/web/screen.h>
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace host::web {
 namespace {
 
 // clang-format off
-// Hands the page a copy of the picture and of the DAC for its next animation frame.
-EM_JS(void, pageShow, (const std::uint8_t *pixels, int width, int height, const std::uint8_t *dac,
-                       double retrace), {
+// Hands the page a copy of the picture and of its colours (256 x 3 eight-bit levels) for
+// its next animation frame.
+EM_JS(void, pageShow, (const std::uint8_t *pixels, int width, int height,
+                       const std::uint8_t *colours, double retrace), {
     Module.ruxPage.show(HEAPU8.subarray(pixels, pixels + width * height), width, height,
-                        HEAPU8.subarray(dac, dac + 768), retrace);
+                        HEAPU8.subarray(colours, colours + 768), retrace);
 });
 
 // Shows the prompt until the sound has started; the milliseconds waited.
@@ -44,8 +47,13 @@ void Screen::poll(const KeySink &sink) {
     }
 }
 
+// The page is given the DAC's levels as the display shows them, so that it has no
+// conversion of its own.
 void Screen::show(const Frame &frame, std::int64_t retrace, double) {
-    pageShow(frame.pixels, frame.width, frame.height, frame.dac, static_cast<double>(retrace));
+    for (std::size_t i = 0; i < colours_.size(); ++i)
+        colours_[i] = formats::eightBitLevel(frame.dac[i]);
+    pageShow(frame.pixels, frame.width, frame.height, colours_.data(),
+             static_cast<double>(retrace));
     // The show starts when its sound does: the clock stands still while the page waits.
     if (audio_.waitingToStart()) clock_.hold(pageWaitForSound() / 1000.0);
 }

@@ -8,6 +8,9 @@
 #include <host/web/audio.h>
 #include <host/web/clock.h>
 
+#include <array>
+#include <cstdint>
+
 namespace host::web {
 
 class Screen final : public Input, public Video {
@@ -20,6 +23,7 @@ class Screen final : public Input, public Video {
   private:
     Clock &clock_;
     WorkletSink &audio_;
+    std::array<std::uint8_t, 256 * 3> colours_{}; // the shown frame's DAC in eight-bit levels
 };
 
 } // namespace host::web

@@ -47,7 +47,8 @@ export class Screen {
     window.addEventListener('resize', () => this.request());
   }
 
-  // The picture of retrace `retrace`: `pixels` palette indices through the six-bit `dac`.
+  // The picture of retrace `retrace`: `pixels` palette indices through `dac`, the 256 colours'
+  // eight-bit levels as the program converted them from the DAC's six bits.
   show(pixels, width, height, dac, retrace) {
     if (width !== WIDTH || height !== HEIGHT) return;
     this.pixels.set(pixels);
@@ -62,14 +63,12 @@ export class Screen {
     requestAnimationFrame(() => this.draw());
   }
 
-  // A six-bit DAC table as opaque RGBA words (little-endian: red in the low byte).
+  // The colours as opaque RGBA words (little-endian: red in the low byte).
   updateLut() {
     const d = this.dac;
     if (this.lutDac && this.lutDac.every((v, i) => v === d[i])) return;
-    const level = (v) => (v << 2) | (v >> 4);
     for (let i = 0; i < 256; ++i)
-      this.lut[i] =
-        (0xff000000 | (level(d[3 * i + 2]) << 16) | (level(d[3 * i + 1]) << 8) | level(d[3 * i])) >>> 0;
+      this.lut[i] = (0xff000000 | (d[3 * i + 2] << 16) | (d[3 * i + 1] << 8) | d[3 * i]) >>> 0;
     this.lutDac = d.slice();
   }
 
