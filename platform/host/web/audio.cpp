@@ -1,32 +1,19 @@
-// The web host's sound output, over the page's script (sound.js).
+// The web host's sound output, over the page's (page.h, site/sound.js).
 #include <host/web/audio.h>
 
 #include <host/log.h>
-
-#include <emscripten.h>
+#include <host/web/page.h>
 
 namespace host::web {
-namespace {
-
-// clang-format off
-EM_JS(int, pageAudioOpen, (int rate, int channels), {
-    return Module.ruxPage.sound.open(rate, channels) ? 1 : 0;
-});
-EM_JS(void, pageAudioClose, (), { Module.ruxPage.sound.close(); });
-EM_JS(int, pageAudioWaiting, (), { return Module.ruxPage.sound.waiting() ? 1 : 0; });
-// clang-format on
-
-} // namespace
-
 bool WorkletSink::open(const AudioFormat &format) {
     close();
     if (format.rate <= 0 || format.sampleBytes != 2 || format.channels != 2) return false;
-    open_ = pageAudioOpen(format.rate, format.channels) != 0;
+    open_ = page::soundOpen(format.rate, format.channels);
     return open_;
 }
 
 void WorkletSink::close() {
-    if (open_) pageAudioClose();
+    if (open_) page::soundClose();
     open_ = false;
 }
 
@@ -39,7 +26,7 @@ std::size_t WorkletSink::write(const void *, std::size_t frames) {
 }
 
 bool WorkletSink::waitingToStart() const {
-    return open_ && pageAudioWaiting() != 0;
+    return open_ && page::soundWaiting();
 }
 
 } // namespace host::web

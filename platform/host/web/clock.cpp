@@ -3,18 +3,13 @@
 // taking keys and playing sound while the show waits for its next retrace.
 #include <host/web/clock.h>
 
+#include <host/web/page.h>
+
 #include <emscripten.h>
 
 #include <algorithm>
 
 namespace host::web {
-namespace {
-
-// Returns to the browser for about `ms` milliseconds.
-EM_ASYNC_JS(void, yieldFor, (double ms), { await Module.ruxPage.sleep(ms); });
-
-} // namespace
-
 Clock::Clock() : originMs_(emscripten_get_now()) {}
 
 double Clock::now() const {
@@ -27,7 +22,7 @@ void Clock::sleepUntil(double t) {
         const double next = std::min(t, timers_.nextDue());
         const double left = next - now();
         if (left > 0) {
-            yieldFor(left * 1000.0);
+            page::sleep(left * 1000.0);
         } else if (now() >= t) {
             return;
         }

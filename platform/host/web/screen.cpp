@@ -1,46 +1,17 @@
-// The web host's screen and keyboard, over the page's script (page.js).
+// The web host's screen and keyboard, over the page (page.h).
 #include <formats/palette.h>
 #include <host/keymap.h>
 #include <host/web/keycodes.h>
+#include <host/web/page.h>
 #include <host/web/screen.h>
-
-#include <emscripten.h>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace host::web {
-namespace {
-
-// clang-format off
-// Hands the page a copy of the picture and of its colours (256 x 3 eight-bit levels) for
-// its next animation frame.
-EM_JS(void, pageShow, (const std::uint8_t *pixels, int width, int height,
-                       const std::uint8_t *colours, double retrace), {
-    Module.ruxPage.show(HEAPU8.subarray(pixels, pixels + width * height), width, height,
-                        HEAPU8.subarray(colours, colours + 768), retrace);
-});
-
-// Shows the prompt until the sound has started; the milliseconds waited.
-EM_ASYNC_JS(double, pageWaitForSound, (), { return await Module.ruxPage.waitForSound(); });
-
-EM_JS(void, pageTextMode, (), { Module.ruxPage.textMode(); });
-
-// The next key press: its code name into `code` and its modifiers as the result, or -1
-// when none waits.
-EM_JS(int, pageNextKey, (char *code, int size), {
-    const key = Module.ruxPage.nextKey();
-    if (!key) return -1;
-    stringToUTF8(key.code, code, size);
-    return key.modifiers;
-});
-// clang-format on
-
-} // namespace
-
 void Screen::poll(const KeySink &sink) {
     char code[32];
-    for (int modifiers; (modifiers = pageNextKey(code, sizeof code)) >= 0;) {
+    for (int modifiers; (modifiers = page::nextKey(code, sizeof code)) >= 0;) {
         const int usage = usageOfCode(code);
         if (usage == 0) continue;
         if (auto word = keys::keyWord(usage, static_cast<unsigned>(modifiers))) sink(*word);
@@ -52,14 +23,14 @@ void Screen::poll(const KeySink &sink) {
 void Screen::show(const Frame &frame, std::int64_t retrace, double) {
     for (std::size_t i = 0; i < colours_.size(); ++i)
         colours_[i] = formats::eightBitLevel(frame.dac[i]);
-    pageShow(frame.pixels, frame.width, frame.height, colours_.data(),
-             static_cast<double>(retrace));
+    page::show(frame.pixels, frame.width, frame.height, colours_.data(),
+               static_cast<double>(retrace));
     // The show starts when its sound does: the clock stands still while the page waits.
-    if (audio_.waitingToStart()) clock_.hold(pageWaitForSound() / 1000.0);
+    if (audio_.waitingToStart()) clock_.hold(page::waitForSound() / 1000.0);
 }
 
 void Screen::textMode() {
-    pageTextMode();
+    page::textMode();
 }
 
 } // namespace host::web
