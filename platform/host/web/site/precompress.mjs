@@ -27,7 +27,7 @@ export function brotli(bytes, text) {
   });
 }
 
-export const gzip = (bytes) => gzipSync(bytes, { level: 9, memLevel: 9 });
+export const gzip = (bytes) => gzipSync(bytes, { level: 9 });
 
 const CODINGS = [
   ['.br', (bytes, text) => brotli(bytes, text), brotliDecompressSync],
