@@ -57,9 +57,10 @@ test('files.json lists every file of the site with its size and hash; sw.js carr
   }
   const links = [...read(site, 'index.html').matchAll(/<link rel="(modulepreload|preload)" href="([^"]+)"/g)]
     .map((m) => `${m[1]} ${m[2]}`).sort();
-  const loaded = list.files.filter((f) => f.load === 'module' || f.load === 'fetch')
+  const loaded = list.files.filter((f) => f.load)
     .map((f) => `${f.load === 'module' ? 'modulepreload' : 'preload'} ${f.path}`);
   assert.deepEqual(links, [...loaded, 'preload files.json'].sort());
+  assert.deepEqual(list.files.filter((f) => f.load === 'page').map((f) => f.path), ['start.js']);
   for (const p of ['main.js', 'ruxintro.js', 'ruxintro.wasm', 'data/ruxintro.amf'])
     assert.ok(loaded.some((l) => l.endsWith(` ${p}`)), p);
 
@@ -109,14 +110,17 @@ test('make-site.mjs: a changed file changes the version, no change writes nothin
       entry('first.js', 'page'), entry('icon.png'), entry('index.html'), entry('main.js', 'module'),
       entry('program.js', 'module'), entry('worklet.js', 'fetch'),
     ]);
+    // In the order to ask: the plain script and the list, the largest file, the modules, the
+    // rest; the larger first.
     assert.equal(page, pageSource.replace('<!-- the build writes the preload links here -->', [
+      '<link rel="preload" href="first.js" as="script">',
+      '<link rel="preload" href="files.json" as="fetch" crossorigin>',
+      '<link rel="modulepreload" href="main.js">',
       '<link rel="modulepreload" href="a.js">',
       '<link rel="modulepreload" href="data/b.js">',
-      '<link rel="modulepreload" href="main.js">',
       '<link rel="modulepreload" href="program.js">',
-      '<link rel="preload" href="files.json" as="fetch" crossorigin>',
-      '<link rel="preload" href="data/a.spr" as="fetch" crossorigin>',
       '<link rel="preload" href="worklet.js" as="fetch" crossorigin>',
+      '<link rel="preload" href="data/a.spr" as="fetch" crossorigin>',
     ].join('\n')));
     assert.deepEqual(workerList(read(out, 'sw.js')), first);
     assert.match(read(out, 'sw.js'), /^\/\/ worker\nconst SITE = .*;\nrun\(SITE\);\n$/);

@@ -8,7 +8,7 @@
 // site is listed but files.json, sw.js and the copies. A file is written only when its
 // content changes, so a build that changed nothing stays one that does nothing.
 import { createHash } from 'node:crypto';
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { precompress } from './precompress.mjs';
 
@@ -88,14 +88,28 @@ function howLoaded(siteDir, page, paths) {
   return how;
 }
 
-// The page's preload links: its modules as module preloads, the loader's files as fetches
-// (crossorigin: a same-origin fetch() is a CORS request, which only such a link serves).
-function preloadLinks(how) {
-  const of = (kind) => [...how].filter(([, k]) => k === kind).map(([p]) => p).sort();
+// The page's preload links, in the order the browser is to ask: on a server of HTTP/1.1 it
+// sends six requests at a time, each waiting its round trip, so the order decides when a
+// file comes. First the page's plain scripts (they hold up its parsing) and the list the
+// loader starts from; then the largest file, whose download is the longest and takes the
+// link's spare bytes from the start; then the modules, so that the page's script runs (and
+// its count moves) early; then the other files the loader fetches. Within each, the larger
+// first. Modules as module preloads, the loader's files as fetches (crossorigin: a
+// same-origin fetch() is a CORS request, which only such a link serves).
+function preloadLinks(siteDir, how) {
+  const size = new Map([...how.keys()].map((p) => [p, statSync(path.join(siteDir, p)).size]));
+  const largestFirst = (a, b) => size.get(b) - size.get(a) || (a < b ? -1 : a > b ? 1 : 0);
+  const of = (kind) => [...how].filter(([, k]) => k === kind).map(([p]) => p).sort(largestFirst);
+  const [largest] = [...of('module'), ...of('fetch')].sort(largestFirst);
+  const order = [largest, ...of('module'), ...of('fetch')]
+    .filter((p, i, all) => p && all.indexOf(p) === i);
+  const fetchLink = (p) => `<link rel="preload" href="${p}" as="fetch" crossorigin>`;
+  const link = (p) =>
+    (how.get(p) === 'module' ? `<link rel="modulepreload" href="${p}">` : fetchLink(p));
   return [
-    ...of('module').map((p) => `<link rel="modulepreload" href="${p}">`),
-    ...['files.json', ...of('fetch')]
-      .map((p) => `<link rel="preload" href="${p}" as="fetch" crossorigin>`),
+    ...of('page').map((p) => `<link rel="preload" href="${p}" as="script">`),
+    fetchLink('files.json'),
+    ...order.map(link),
   ];
 }
 
@@ -134,7 +148,7 @@ try {
   replaceLine(templateFile, template, PLACEHOLDER, []); // before anything is written
   const how = howLoaded(siteDir, pageTemplate, paths);
   writeIfChanged(path.join(siteDir, 'index.html'),
-    replaceLine(pageFile, pageTemplate, PAGE_PLACEHOLDER, preloadLinks(how)));
+    replaceLine(pageFile, pageTemplate, PAGE_PLACEHOLDER, preloadLinks(siteDir, how)));
   const list = siteList(siteDir, how);
   const worker = replaceLine(templateFile, template, PLACEHOLDER,
     [`const SITE = ${JSON.stringify(list)};`]);
