@@ -145,7 +145,7 @@ WEB_BUILD ?= build-web
 WEB_COMMANDS := em++:emscripten emcmake:emscripten node:nodejs npm:npm
 WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: web web-test web-deps web-data serve
+.PHONY: web web-test web-deps web-data serve bench-web
 # A `make web` with nothing changed does no work: npm installs only when the package files
 # changed (a stamp in node_modules), each build is configured only when it has no build.ninja
 # (ninja reconfigures it itself when its CMake files change) or, for the web build, when it was
@@ -182,6 +182,12 @@ SERVE_HOST ?= 127.0.0.1
 SERVE_PORT ?= 8000
 serve: web
 	node tools/serve-site.mjs --host $(SERVE_HOST) --port $(SERVE_PORT) $(WEB_BUILD)/site
+
+# The web build's benchmarks (bench/web/run.sh): the site's weight on the wire, the time to
+# the prompt on slow links, the time per retrace.
+bench-web: web
+	@./tools/ensure-commands chromium:chromium
+	./bench/web/run.sh
 
 web-test: web
 	@./tools/ensure-commands chromium:chromium
