@@ -1,6 +1,6 @@
 // The time to the start prompt of a first visit on slow links, beside its goals: headless
 // Chromium with its own network emulation (each request waits the link's latency, and all
-// share its throughput), the site served with its precompressed files by make serve's
+// share its throughput), for the page and for its service worker, the site served with its precompressed files by make serve's
 // server, each run in a fresh browser context. The median of RUNS (default 3) per link.
 //   node bench/web/links.mjs [RUNS]     (after make web)
 import { launch, serve, site, until } from '../../tests/web/harness.mjs';
@@ -19,15 +19,22 @@ try {
     for (let i = 0; i < runs; ++i) {
       const context = await browser.createBrowserContext();
       try {
-        const page = await context.newPage();
-        const cdp = await page.createCDPSession();
-        await cdp.send('Network.enable');
-        await cdp.send('Network.emulateNetworkConditions', {
-          offline: false,
-          latency: link.latency,
-          downloadThroughput: link.bytesPerSecond,
-          uploadThroughput: link.bytesPerSecond,
+        const throttle = async (cdp) => {
+          await cdp.send('Network.enable');
+          await cdp.send('Network.emulateNetworkConditions', {
+            offline: false,
+            latency: link.latency,
+            downloadThroughput: link.bytesPerSecond,
+            uploadThroughput: link.bytesPerSecond,
+          });
+        };
+        // The service worker's own requests are its target's, not the page's.
+        context.on('targetcreated', async (target) => {
+          if (target.type() === 'service_worker')
+            await throttle(await target.createCDPSession()).catch(() => {});
         });
+        const page = await context.newPage();
+        await throttle(await page.createCDPSession());
         await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 120_000 });
         await until(page, () => window.ruxintro?.state.phase === 'waiting', 120);
         times.push((await page.evaluate(() => window.ruxintro.timing.promptAt)) / 1000);
