@@ -3,7 +3,7 @@
 # each fuzz target briefly, `make fuzz` runs the fuzz targets longer, `make bench` the
 # benchmarks (`make bench-deps` installs what the last of them, picture against sound, needs),
 # `make preview` renders a few frames of the show to PNG in build/preview, `make web` builds
-# the browser's site (below), `make install` installs the toolkit, the tools and the data into
+# the browser's site (below) and `make serve` serves it, `make install` installs the toolkit, the tools and the data into
 # PREFIX, `make package` writes the Debian packages ruxintro and ruxintro-dev into
 # build/packages (`sudo apt install ./build/packages/ruxintro_VERSION_amd64.deb` installs
 # one), `make docs` writes the reference pages into build/docs/html. Each first makes sure the
@@ -158,7 +158,7 @@ WEB_BUILD ?= build-web
 WEB_COMMANDS := em++:emscripten emcmake:emscripten node:nodejs npm:npm
 WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: web web-test web-deps web-data
+.PHONY: web web-test web-deps web-data serve bench-web
 # A `make web` with nothing changed does no work: npm installs only when the package files
 # changed (a stamp in node_modules), each build is configured only when it has no build.ninja
 # (ninja reconfigures it itself when its CMake files change) or, for the web build, when it was
@@ -177,7 +177,7 @@ web: web-data $(NPM_STAMP)
 	    echo "$(WEB_CONFIGURE)"; $(WEB_ENV) $(WEB_CONFIGURE) || exit 1; \
 	fi
 	$(WEB_ENV) cmake --build $(WEB_BUILD)
-	@echo "The site is in $(WEB_BUILD)/site; serve it with: cd $(WEB_BUILD)/site && python3 -m http.server  (then open http://localhost:8000/)"
+	@echo "The site is in $(WEB_BUILD)/site; make serve serves it at http://$(SERVE_HOST):$(SERVE_PORT)/"
 
 $(NPM_STAMP): package.json package-lock.json
 	@./tools/ensure-commands $(WEB_COMMANDS)
@@ -190,6 +190,19 @@ web-data: deps
 	@[ -f $(BUILD)/build.ninja ] || { echo "cmake -S . -B $(BUILD) $(CMAKE_FLAGS)"; \
 	    cmake -S . -B $(BUILD) $(CMAKE_FLAGS); }
 	cmake --build $(BUILD) --target datafiles rux_steps ruxrender
+
+# `make serve` serves the site with its precompressed files, from our own server over node's
+# standard library (tools/serve-site.mjs), at SERVE_HOST:SERVE_PORT.
+SERVE_HOST ?= 127.0.0.1
+SERVE_PORT ?= 8000
+serve: web
+	node tools/serve-site.mjs --host $(SERVE_HOST) --port $(SERVE_PORT) $(WEB_BUILD)/site
+
+# The web build's benchmarks (bench/web/run.sh): the site's weight on the wire, the time to
+# the prompt on slow links, the time per retrace.
+bench-web: web
+	@./tools/ensure-commands chromium:chromium
+	./bench/web/run.sh
 
 web-test: web
 	@./tools/ensure-commands chromium:chromium

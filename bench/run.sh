@@ -2,7 +2,8 @@
 # run.sh BUILD: every benchmark program of a Release build, each printing its figures beside
 # their references measured in the same run (the median of three runs), then the window's CPU
 # use beside the floor program's, under Xvfb and without sound, and last picture against sound
-# (bench/av, one run of each condition) when its programs are installed. Fails when a
+# (bench/av, one run of each condition) when its programs are installed, and the web build's
+# benchmarks (bench/web/run.sh) when make web has written its site. Fails when a
 # benchmark ends with an error, as an allocation in a routine that must make none does.
 set -u
 if [ $# -ne 1 ]; then
@@ -31,5 +32,11 @@ if why=$("$here/av/run.sh" --ready); then
     "$here/av/run.sh" "$build" || status=1
 else
     echo "== picture against sound (bench/av): skipped, $why"
+fi
+echo
+if [ -f "$here/../${WEB_BUILD:-build-web}/site/files.json" ] && "$here/../tools/web-ready"; then
+    "$here/web/run.sh" || status=1
+else
+    echo "== the web build (bench/web): skipped, no site of make web or no Chromium"
 fi
 exit $status

@@ -1,77 +1,50 @@
 // What the web build's tests share: the site served from 127.0.0.1 on a free port, Debian's
 // Chromium started headless through puppeteer-core (never a downloaded browser), and the
 // folders of the native and the web build.
-import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import os from 'node:os';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { serveSite } from '../../tools/serve-site.mjs';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const nativeBuild = path.resolve(root, process.env.BUILD ?? 'build');
 export const webBuild = path.resolve(root, process.env.WEB_BUILD ?? 'build-web');
 export const site = path.join(webBuild, 'site');
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.json': 'application/json',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json',
-};
-
 // A link of `bytesPerSecond` that every response of a server shares: each chunk waits for
 // its turn on the link.
 function link(bytesPerSecond) {
   let free = 0; // when the link is next free, in ms
-  return async (res, body) => {
+  return async (res, stream) => {
     const CHUNK = 4096;
-    for (let at = 0; at < body.length; at += CHUNK) {
-      const piece = body.subarray(at, at + CHUNK);
-      const now = performance.now();
-      free = Math.max(free, now) + (piece.length / bytesPerSecond) * 1000;
-      if (free > now) await new Promise((resolve) => setTimeout(resolve, free - now));
-      if (res.destroyed) return;
-      res.write(piece);
+    for await (const chunk of stream) {
+      for (let at = 0; at < chunk.length; at += CHUNK) {
+        const piece = chunk.subarray(at, at + CHUNK);
+        const now = performance.now();
+        free = Math.max(free, now) + (piece.length / bytesPerSecond) * 1000;
+        if (free > now) await new Promise((resolve) => setTimeout(resolve, free - now));
+        if (res.destroyed) return stream.destroy();
+        res.write(piece);
+      }
     }
     res.end();
   };
 }
 
-// Serves `dir` as a static site; resolves to its address and a close function. Every
-// request is noted in `requests` with its status. `bytesPerSecond` throttles the server
-// to a link of that speed; `port` asks for a port (as a server started again at the same
-// address, for the service worker's origin).
+// Serves `dir` with the site's own server (tools/serve-site.mjs); resolves to its address
+// and a close function. Every answer is noted in `requests` with its status.
+// `bytesPerSecond` throttles the server to a link of that speed; `port` asks for a port (as
+// a server started again at the same address, for the service worker's origin).
 export async function serve(dir, { bytesPerSecond = 0, port = 0 } = {}) {
   const requests = [];
-  const send = bytesPerSecond ? link(bytesPerSecond) : async (res, body) => res.end(body);
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    let file = path.join(dir, decodeURIComponent(url.pathname));
-    if (!file.startsWith(dir)) file = dir; // never outside the site
-    let body;
-    try {
-      if ((await stat(file)).isDirectory()) file = path.join(file, 'index.html');
-      body = await readFile(file);
-    } catch {
-      res.writeHead(404).end();
-      requests.push([url.pathname, 404]);
-      return;
-    }
-    res.writeHead(200, {
-      'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
-      'Content-Length': body.length,
-    });
-    requests.push([url.pathname, 200]);
-    await send(res, body);
+  const server = await serveSite(dir, {
+    port,
+    ...(bytesPerSecond ? { send: link(bytesPerSecond) } : {}),
+    log: (pathname, status) => requests.push([pathname, status]),
   });
-  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   const address = server.address();
   return {
     url: `http://127.0.0.1:${address.port}/`,

@@ -14,17 +14,19 @@ const shots = path.join(webBuild, 'test');
 const files = JSON.parse(readFileSync(path.join(site, 'files.json'), 'utf8')).files;
 
 describe('the site offline', { timeout: 90_000 }, () => {
-  let dir, browser, port;
+  let dir, scratch, browser, port;
 
   before(async () => {
     mkdirSync(shots, { recursive: true });
     dir = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-offline-'));
+    scratch = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-offline-template-'));
     cpSync(site, dir, { recursive: true });
     browser = await launch();
   });
   after(async () => {
     await browser?.close();
     rmSync(dir, { recursive: true, force: true });
+    rmSync(scratch, { recursive: true, force: true });
   });
 
   test('the first visit keeps the whole site', async () => {
@@ -68,10 +70,12 @@ describe('the site offline', { timeout: 90_000 }, () => {
   });
 
   test('a file rebuilt while offline is shown on the next visit with the server back', async () => {
-    const index = path.join(dir, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace('<title>RUXINTRO</title>', '<title>RUXINTRO rebuilt</title>'));
-    execFileSync('node', [path.join(root, 'platform/host/web/site/make-site.mjs'), dir,
-      path.join(root, 'platform/host/web/site/sw.js')]);
+    // The page is made from its template by the build: rebuilt from a changed template.
+    const sources = path.join(root, 'platform/host/web/site');
+    const template = path.join(scratch, 'index.html');
+    writeFileSync(template, readFileSync(path.join(sources, 'index.html'), 'utf8')
+      .replace('<title>RUXINTRO</title>', '<title>RUXINTRO rebuilt</title>'));
+    execFileSync('node', [path.join(sources, 'make-site.mjs'), dir, path.join(sources, 'sw.js'), template]);
     const server = await serve(dir, { port });
     try {
       const page = await browser.newPage();

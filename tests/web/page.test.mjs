@@ -90,7 +90,7 @@ describe('the show in a browser', { timeout: 120_000 }, () => {
     await page.goto(server.url);
     await until(page, () => window.ruxintro?.state.phase === 'waiting', 15);
     assert.equal(await page.$eval('#prompt', (e) => !e.hidden && e.textContent), 'click or press a key to start');
-    assert.equal(await page.$eval('#status', (e) => e.hidden), true);
+    assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
     assert.deepEqual(await page.$$eval('canvas', (c) => c.map((e) => [e.getAttribute('role'), e.ariaLabel])),
       [['img', 'RUXINTRO, the game\'s animated title: credits over the sea, with music']]);
     await page.screenshot({ path: path.join(shots, '1-waiting.png') });
@@ -285,7 +285,7 @@ describe('bad cases', { timeout: 60_000 }, () => {
       assert.equal(await page.$eval('#text', (e) => !e.hidden && e.textContent.trim()),
         'Error Opening Sprite File for read!');
       assert.equal(await page.$eval('#screen', (e) => e.hidden), true);
-      assert.equal(await page.$eval('#status', (e) => e.hidden), true, 'the loading line stays up');
+      assert.equal(await page.$eval('#loading', (e) => e.hidden), true, 'the loading screen stays up');
       assert.equal(await page.$eval('#end', (e) => e.hidden), true);
       await page.close();
     } finally {
@@ -351,7 +351,7 @@ describe('bad cases', { timeout: 60_000 }, () => {
     const notice = await page.$eval('#notice', (e) => !e.hidden && e.textContent);
     assert.equal(notice, 'RUXINTRO must be served by a web server, not opened from the disk: ' +
       'in this folder run python3 -m http.server and open http://localhost:8000/');
-    assert.equal(await page.$eval('#status', (e) => e.hidden), true);
+    assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
     await page.screenshot({ path: path.join(shots, '8-from-the-disk.png') });
     await page.close();
   });

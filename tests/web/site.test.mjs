@@ -1,9 +1,11 @@
-// The site's build side: the list of its files with their hashes (files.json) and the
-// service worker that carries it, the page of licence notices and the app's manifest, as
-// make web wrote them into the site; and make-site.mjs itself on a small site of its own.
+// The site's build side: the list of its files with their hashes (files.json), the service
+// worker that carries it, the page's preload links, the precompressed copies, the page of
+// licence notices and the app's manifest, as make web wrote them into the site; and
+// make-site.mjs itself on a small site of its own.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, utimesSync,
   writeFileSync } from 'node:fs';
@@ -36,9 +38,11 @@ function workerList(text) {
   return JSON.parse(line.slice('const SITE = '.length, -1));
 }
 
+const copy = (p) => /\.(br|gz)$/.test(p);
+
 test('files.json lists every file of the site with its size and hash; sw.js carries it', () => {
   const list = JSON.parse(read(site, 'files.json'));
-  const paths = walk(site).filter((p) => p !== 'files.json' && p !== 'sw.js').sort();
+  const paths = walk(site).filter((p) => p !== 'files.json' && p !== 'sw.js' && !copy(p)).sort();
   assert.deepEqual(list.files.map((f) => f.path), paths);
   for (const f of list.files) {
     const bytes = readFileSync(path.join(site, f.path));
@@ -49,6 +53,22 @@ test('files.json lists every file of the site with its size and hash; sw.js carr
   const expected = ['index.html', 'ruxintro.wasm', 'notices.html', 'icon-512.png', 'data/sky.spr'];
   for (const name of expected)
     assert.ok(paths.includes(name), name);
+
+  // Every file but the images has its precompressed copies; the page preloads each file it
+  // loads.
+  for (const p of [...paths, 'files.json', 'sw.js'].filter((p) => !p.endsWith('.png'))) {
+    const bytes = readFileSync(path.join(site, p));
+    assert.deepEqual(brotliDecompressSync(readFileSync(path.join(site, `${p}.br`))), bytes, `${p}.br`);
+    assert.deepEqual(gunzipSync(readFileSync(path.join(site, `${p}.gz`))), bytes, `${p}.gz`);
+  }
+  const links = [...read(site, 'index.html').matchAll(/<link rel="(modulepreload|preload)" href="([^"]+)"/g)]
+    .map((m) => `${m[1]} ${m[2]}`).sort();
+  const loaded = list.files.filter((f) => f.load)
+    .map((f) => `${f.load === 'module' ? 'modulepreload' : 'preload'} ${f.path}`);
+  assert.deepEqual(links, [...loaded, 'preload files.json'].sort());
+  assert.deepEqual(list.files.filter((f) => f.load === 'page').map((f) => f.path), ['start.js']);
+  for (const p of ['main.js', 'ruxintro.js', 'ruxintro.wasm', 'data/ruxintro.amf'])
+    assert.ok(loaded.some((l) => l.endsWith(` ${p}`)), p);
 
   // The worker is its template with the list in place of the placeholder line.
   const worker = read(site, 'sw.js');
@@ -64,36 +84,81 @@ test('make-site.mjs: a changed file changes the version, no change writes nothin
   try {
     const out = path.join(dir, 'site');
     mkdirSync(path.join(out, 'data'), { recursive: true });
-    writeFileSync(path.join(out, 'index.html'), '<p>show</p>\n');
     writeFileSync(path.join(out, 'data/a.spr'), 'AB');
+    writeFileSync(path.join(out, 'icon.png'), 'PNG');
     const template = path.join(dir, 'sw.js');
     const placeholder = "const SITE = null; // the build writes the site's file list here";
     writeFileSync(template, `// worker\n${placeholder}\nrun(SITE);\n`);
+    const pageTemplate = path.join(dir, 'index.html');
+    const pageSource = '<head>\n<!-- the build writes the preload links here -->\n</head>\n' +
+      '<script src="first.js"></script><script type="module" src="main.js"></script>\n';
+    writeFileSync(pageTemplate, pageSource);
+    writeFileSync(path.join(out, 'first.js'), 'go();\n');
+    writeFileSync(path.join(out, 'main.js'), "import { a } from './a.js';\nimport('./program.js');\n");
+    writeFileSync(path.join(out, 'a.js'), "export * from './data/b.js';\n");
+    writeFileSync(path.join(out, 'data/b.js'), 'export const b = 1;\n');
+    writeFileSync(path.join(out, 'program.js'), 'export default 2;\n');
+    writeFileSync(path.join(out, 'worklet.js'), "import './a.js';\n");
     const run = (tpl = template) =>
-      spawnSync(process.execPath, [makeSite, out, tpl], { encoding: 'utf8' });
+      spawnSync(process.execPath, [makeSite, out, tpl, pageTemplate], { encoding: 'utf8' });
 
     assert.equal(run().status, 0);
     const first = JSON.parse(read(out, 'files.json'));
+    const page = read(out, 'index.html');
+    const entry = (p, load) => {
+      const bytes = readFileSync(path.join(out, p));
+      return { path: p, size: bytes.length, sha256: sha256(bytes), ...(load ? { load } : {}) };
+    };
+    // The page's module graph, its plain script, the other files it needs, and what the
+    // browser asks for itself.
     assert.deepEqual(first.files, [
-      { path: 'data/a.spr', size: 2, sha256: sha256('AB') },
-      { path: 'index.html', size: 12, sha256: sha256('<p>show</p>\n') },
+      entry('a.js', 'module'), entry('data/a.spr', 'fetch'), entry('data/b.js', 'module'),
+      entry('first.js', 'page'), entry('icon.png'), entry('index.html'), entry('main.js', 'module'),
+      entry('program.js', 'module'), entry('worklet.js', 'fetch'),
     ]);
+    // In the order to ask: the plain script and the list, the largest file, the modules, the
+    // rest; the larger first.
+    assert.equal(page, pageSource.replace('<!-- the build writes the preload links here -->', [
+      '<link rel="preload" href="first.js" as="script">',
+      '<link rel="preload" href="files.json" as="fetch" crossorigin>',
+      '<link rel="modulepreload" href="main.js">',
+      '<link rel="modulepreload" href="a.js">',
+      '<link rel="modulepreload" href="data/b.js">',
+      '<link rel="modulepreload" href="program.js">',
+      '<link rel="preload" href="worklet.js" as="fetch" crossorigin>',
+      '<link rel="preload" href="data/a.spr" as="fetch" crossorigin>',
+    ].join('\n')));
     assert.deepEqual(workerList(read(out, 'sw.js')), first);
     assert.match(read(out, 'sw.js'), /^\/\/ worker\nconst SITE = .*;\nrun\(SITE\);\n$/);
+    // Each file's copies hold its bytes, but for the image's.
+    for (const p of [...first.files.map((f) => f.path), 'files.json', 'sw.js']) {
+      const bytes = readFileSync(path.join(out, p));
+      if (p === 'icon.png') {
+        assert.ok(!existsSync(path.join(out, `${p}.br`)) && !existsSync(path.join(out, `${p}.gz`)), p);
+        continue;
+      }
+      assert.deepEqual(brotliDecompressSync(readFileSync(path.join(out, `${p}.br`))), bytes, `${p}.br`);
+      assert.deepEqual(gunzipSync(readFileSync(path.join(out, `${p}.gz`))), bytes, `${p}.gz`);
+    }
 
-    // Run again with nothing changed: neither file is written.
+    // Run again with nothing changed: no file is written.
     const old = new Date(2000, 0, 1);
-    for (const f of ['files.json', 'sw.js']) utimesSync(path.join(out, f), old, old);
+    const made = walk(out).filter((p) => copy(p) || ['files.json', 'sw.js', 'index.html'].includes(p));
+    for (const p of ['data/a.spr', 'first.js', 'main.js', 'a.js', 'data/b.js', 'program.js', 'worklet.js'])
+      utimesSync(path.join(out, p), old, old);
+    for (const f of made) utimesSync(path.join(out, f), old, old);
     assert.equal(run().status, 0);
-    for (const f of ['files.json', 'sw.js'])
+    for (const f of made)
       assert.equal(statSync(path.join(out, f)).mtimeMs, old.getTime(), `${f} rewritten`);
 
     writeFileSync(path.join(out, 'data/a.spr'), 'AC');
     assert.equal(run().status, 0);
     const second = JSON.parse(read(out, 'files.json'));
     assert.notEqual(second.version, first.version);
-    assert.equal(second.files[0].sha256, sha256('AC'));
+    assert.equal(second.files[1].sha256, sha256('AC'));
     assert.deepEqual(workerList(read(out, 'sw.js')), second);
+    assert.equal(brotliDecompressSync(readFileSync(path.join(out, 'data/a.spr.br'))).toString(), 'AC');
+    assert.equal(gunzipSync(readFileSync(path.join(out, 'data/a.spr.gz'))).toString(), 'AC');
 
     const bad = path.join(dir, 'bad.js');
     writeFileSync(bad, 'const SITE = {};\n');

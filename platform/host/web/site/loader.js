@@ -1,13 +1,8 @@
-// The page's loading: the service worker first (so that what is fetched is kept), then the
-// program, the sound code and the data files, fetched side by side with a count of their
-// bytes against the total the site's file list gives.
-
-// The files the show needs before it can start at once: the program, the sound worklet's
-// scripts (the worklet fetches them again, from the service worker's cache), its engine's
-// module (compiled here and handed to the worklet) and the data files.
-const PROGRAM = ['ruxintro.js', 'ruxintro.wasm'];
-const SOUND = ['engine-worklet.js', 'messages.js', 'sound-engine.js'];
-const ENGINE = 'sound-engine.wasm';
+// The page's loading: every file the show needs, as the site's list (files.json) names
+// them, fetched side by side with a count of their bytes against the total the list gives.
+// The page's preload links (make-site.mjs) have asked for all of them before any script
+// runs, so each fetch here takes the answer already on its way; the service worker
+// registers meanwhile, and keeps them from the browser's cache.
 
 let registration = null;
 
@@ -17,8 +12,8 @@ function hurry() {
   registration?.waiting?.postMessage({ type: 'take over' });
 }
 
-// Registers the service worker. On a first visit it waits (a while at most) until the
-// worker answers the page's requests; a page that has one goes on at once.
+// Registers the service worker; resolves once a worker answers the page's requests, at once
+// for a page that has one, after a while at most on a first visit.
 export async function useServiceWorker() {
   const sw = navigator.serviceWorker;
   if (!sw || !window.isSecureContext) return;
@@ -50,85 +45,67 @@ async function json(path) {
   return response.json();
 }
 
-// `path`'s bytes, each chunk counted by `count(n)`; null when the site lacks it.
-async function fetchCounted(path, count) {
-  const response = await fetch(path).catch((error) => {
-    throw new Error(`${path}: ${error.message ?? error}`);
-  });
-  if (!response.ok) return null;
-  const chunks = [];
-  let length = 0;
-  const reader = response.body.getReader();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    chunks.push(value);
-    length += value.length;
-    count(value.length);
-  }
-  const bytes = new Uint8Array(length);
-  let at = 0;
-  for (const c of chunks) {
-    bytes.set(c, at);
-    at += c.length;
-  }
-  return bytes;
-}
+const type = (path) => (path.endsWith('.wasm') ? 'application/wasm' : 'application/octet-stream');
 
-// `path` compiled as it arrives, each chunk counted by `count(n)`.
-async function compileCounted(path, count) {
-  const response = await fetch(path).catch((error) => {
-    throw new Error(`${path}: ${error.message ?? error}`);
-  });
-  if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
+// `path`'s answer, its body's chunks counted by `count(n)`; null when the site lacks it.
+async function fetchCounted(path, count) {
+  const response = await fetch(path);
+  if (!response.ok) return null;
   const counted = response.body.pipeThrough(new TransformStream({
     transform(chunk, controller) {
       count(chunk.length);
       controller.enqueue(chunk);
     },
   }));
-  return WebAssembly.compileStreaming(
-    new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+  // The bytes come decoded: of the answer's headers only its type still holds.
+  return new Response(counted, { headers: { 'Content-Type': type(path) } });
 }
 
-// Fetches what the show needs; `progress(loaded, total)` follows the bytes. Resolves to
-// the compiled program, the sound worklet's compiled engine, the data files by name (a file
-// the site lacks is left out, and the program meets its absence as it would on disk) and
-// the credit pictures' words.
-export async function load(progress) {
-  // Without the site's list (a server of an older build) the count goes on without a total.
-  const [site, names] = await Promise.all([
-    json('files.json').catch(() => ({ files: [] })),
-    json('data/files.json'),
-  ]);
-  const sizes = new Map(site.files.map((f) => [f.path, f.size]));
-  const data = names.map((n) => `data/${n}`);
-  const wanted = [...PROGRAM, ...SOUND, ...data, 'data/words.json'];
-  const total = [...wanted, ENGINE].reduce((sum, p) => sum + (sizes.get(p) ?? 0), 0);
+// The files the page needs (those its list marks 'fetch') as bytes, and those of them that
+// are WebAssembly as compiled modules (compiled as they come); `progress(loaded, total)`
+// follows the bytes. The list's page modules count as loaded, but for `imports`, a map of
+// module path to the promise of its dynamic import, each of which counts once it resolves.
+// A file the site lacks is left out: the program meets a data file's absence as it would
+// on disk. Resolves to the bytes and the modules by path, the WebAssembly that did not
+// compile with its error, the data files by name and the credit pictures' words.
+export async function load(progress, imports = {}) {
+  const site = await json('files.json');
+  const fetched = site.files.filter((f) => f.load === 'fetch');
+  const modules = site.files.filter((f) => f.load === 'module');
+  const total = [...fetched, ...modules].reduce((sum, f) => sum + f.size, 0);
   let loaded = 0;
-  progress(0, total);
   const count = (n) => progress((loaded += n), total);
-  const engine = compileCounted(ENGINE, count);
-  engine.catch(() => {}); // its failure is met below, after the rest
-  // The words are for screen readers only: the show goes on without them.
-  const optional = (p) => p === 'data/words.json';
+  count(modules.filter((f) => !(f.path in imports)).reduce((sum, f) => sum + f.size, 0));
+  for (const f of modules) imports[f.path]?.then(() => count(f.size), () => {});
+  const optional = (p) => p === 'data/words.json'; // for screen readers only
+  const wasm = new Map();
+  const broken = new Map(); // WebAssembly that did not compile, with why
   const bytes = new Map(
     await Promise.all(
-      wanted.map(async (p) => [p, await fetchCounted(p, count).catch((e) => {
-        if (optional(p)) return null;
-        throw e;
-      })]),
+      fetched.map(async ({ path }) => {
+        try {
+          const response = await fetchCounted(path, count);
+          if (!response) return [path, null];
+          if (path.endsWith('.wasm')) {
+            // One that does not compile is the page's to word (which part it is).
+            await WebAssembly.compileStreaming(response).then(
+              (module) => wasm.set(path, module), (error) => broken.set(path, error));
+            return [path, null];
+          }
+          return [path, new Uint8Array(await response.arrayBuffer())];
+        } catch (e) {
+          if (optional(path)) return [path, null];
+          throw new Error(`${path}: ${e.message ?? e}`);
+        }
+      }),
     ),
   );
-  const wasm = bytes.get('ruxintro.wasm');
-  if (!wasm) throw new Error('ruxintro.wasm is missing from the site');
+  const text = (p) => new TextDecoder().decode(bytes.get(p));
+  if (!bytes.get('data/files.json')) throw new Error('data/files.json is missing from the site');
+  const names = JSON.parse(text('data/files.json'));
   const words = bytes.get('data/words.json');
-  return {
-    program: await WebAssembly.compile(wasm),
-    engine: await engine.catch((error) => {
-      throw new Error(`the sound engine did not load: ${error.message ?? error}`);
-    }),
-    files: names.filter((n) => bytes.get(`data/${n}`)).map((n) => [n, bytes.get(`data/${n}`)]),
-    words: words ? JSON.parse(new TextDecoder().decode(words)) : {},
-  };
+  const files = names
+    .filter((n) => bytes.get(`data/${n}`))
+    .map((n) => [n, bytes.get(`data/${n}`)]);
+  return { bytes, wasm, broken, files, words: words ? JSON.parse(text('data/words.json')) : {} };
 }

@@ -10,10 +10,10 @@ import { Engine } from './engine.js';
 import { Spoken } from './spoken.js';
 import { Taps, keyAction } from './input.js';
 import { keepTheRest, load, useServiceWorker } from './loader.js';
+import { LoadingScreen } from './loading.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
-const status = $('status');
 const prompt = $('prompt');
 const text = $('text');
 const end = $('end');
@@ -155,8 +155,6 @@ function fullscreenControl() {
   wake();
 }
 
-const kB = (n) => Math.round(n / 1000).toLocaleString('en');
-
 async function main() {
   ignoreExit();
   const state = { phase: 'loading', exitStatus: null, shows: 0 };
@@ -166,7 +164,9 @@ async function main() {
   navigator.serviceWorker?.addEventListener('controllerchange', () => {
     if (hadWorker && ['loading', 'waiting'].includes(state.phase)) location.reload();
   });
-  await useServiceWorker();
+  // The loads do not wait for the worker: the page's links have started them already.
+  const controlled = useServiceWorker();
+  const loading = new LoadingScreen($('loading'));
   const screen = new Screen(canvas);
   // The worklet's engine, compiled as the page loads, goes to the worklet once it is.
   let engineLoaded;
@@ -273,7 +273,7 @@ async function main() {
       if (state.phase === 'failed') return new Promise(() => {});
       if (!sound.running) {
         state.phase = 'waiting';
-        status.hidden = true;
+        loading.hide();
         prompt.hidden = false;
         timing.promptAt ??= performance.now();
         await sound.started;
@@ -282,9 +282,9 @@ async function main() {
       resumedAt = performance.now();
       return performance.now() - begun;
     },
-    // The text screen takes the canvas's place, and the loading line's and prompt's.
+    // The text screen takes the canvas's place, and the loading screen's and prompt's.
     textMode() {
-      status.hidden = true;
+      loading.hide();
       prompt.hidden = true;
       terminal.clear();
       canvas.hidden = true;
@@ -330,21 +330,29 @@ async function main() {
   prompt.firstElementChild.textContent = TOUCH ? 'tap to start' : 'click or press a key to start';
   let site;
   try {
+    const script = import('./ruxintro.js');
     const [loaded, factory] = await Promise.all([
-      load((done, total) => {
-        status.firstElementChild.textContent = total
-          ? `loading ${kB(done)} of ${kB(total)} kB`
-          : `loading ${kB(done)} kB`;
-      }),
-      import('./ruxintro.js'),
+      load((done, total) => loading.update(done, total), { 'ruxintro.js': script }),
+      script,
     ]);
-    site = { ...loaded, createRuxIntro: factory.default };
+    // A WebAssembly file that is missing or does not compile, in the words of its part.
+    const compiled = (file, part) => {
+      const module = loaded.wasm.get(file);
+      if (module) return module;
+      const why = loaded.broken.get(file)?.message ?? `${file} is missing from the site`;
+      throw new Error(part ? `${part} did not load: ${why}` : why);
+    };
+    const program = compiled('ruxintro.wasm');
+    const engineModule = compiled('sound-engine.wasm', 'the sound engine');
+    site = { ...loaded, program, engineModule, createRuxIntro: factory.default };
   } catch (error) {
     cannotStart(error);
     return;
   }
-  engineLoaded(site.engine);
+  engineLoaded(site.engineModule);
   timing.loadedAt = performance.now();
+  // The worklet's scripts are asked of the worker, which has them from the browser's cache.
+  await controlled;
   keepTheRest();
 
   // A fresh instance of the program for each show: its statics start anew only that way.

@@ -15,5 +15,5 @@
   notice.innerHTML = problem;
   notice.hidden = false;
   document.getElementById('screen').hidden = true;
-  document.getElementById('status').hidden = true;
+  document.getElementById('loading').hidden = true;
 })();

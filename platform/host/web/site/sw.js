@@ -1,10 +1,12 @@
 // The site's service worker: it keeps the site's files, as the build listed them with their
 // SHA-256, in a cache of the build's version, so that a second visit starts from the cache
 // and plays offline. A file is answered from the cache when it is there; otherwise from
-// the network, and kept once its bytes are the listed ones. The first version installs at
-// once and fills its cache as the page loads (then the page asks for the rest); a later
-// version fills its cache whole before it takes over, from the older caches where a
-// file's hash is unchanged, so an update fetches only what the build changed.
+// the browser's HTTP cache when that holds the listed bytes, else from the network, and
+// kept once its bytes are the listed ones. The first version installs at once; the page's
+// own requests (its preload links) went out before it answered them, so it fills its
+// cache from the browser's cache once the page has what it plays and asks for the rest.
+// A later version fills its cache whole before it takes over, from the older caches where
+// a file's hash is unchanged, so an update fetches only what the build changed.
 const SITE = null; // the build writes the site's file list here
 
 const PREFIX = 'ruxintro-';
@@ -30,18 +32,38 @@ async function sha256(bytes) {
   return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
+// The bytes come decoded: of the answer's headers only its type still holds.
+const stored = (bytes, response) =>
+  new Response(bytes, { headers: { 'Content-Type': response.headers.get('Content-Type') ?? '' } });
+
 // Keeps `response` as `path` when its bytes are the listed ones: a server with another
 // build's file is answered, but that file is not kept.
 async function keep(path, response, cache) {
   const bytes = await response.arrayBuffer();
   if ((await sha256(bytes)) === HASHES.get(path))
-    await cache.put(keyOf(path), new Response(bytes, { headers: response.headers }));
+    await cache.put(keyOf(path), stored(bytes, response));
 }
 
 const fromNetwork = (path) => fetch(new URL(path, SCOPE), { cache: 'no-cache' });
 
+// The browser's own cached answer for `path` when it holds the listed bytes, else null;
+// never a request to the network. The page is kept under the site's address too.
+async function fromBrowserCache(path) {
+  const urls = [new URL(path, SCOPE)];
+  if (path === 'index.html') urls.unshift(SCOPE);
+  for (const url of urls) {
+    const response = await fetch(url, { cache: 'only-if-cached', mode: 'same-origin' })
+      .catch(() => null);
+    if (!response?.ok) continue;
+    const bytes = await response.arrayBuffer();
+    if ((await sha256(bytes)) === HASHES.get(path)) return stored(bytes, response);
+  }
+  return null;
+}
+
 // Every listed file not yet in this version's cache: from an older cache when the hash is
-// the same, else from the network. Files that cannot be had are left for later.
+// the same, else from the browser's cache, else from the network. Files that cannot be had
+// are left for later.
 async function complete() {
   const cache = await caches.open(CACHE);
   const older = (await caches.keys()).filter((n) => n.startsWith(PREFIX) && n !== CACHE);
@@ -53,6 +75,8 @@ async function complete() {
         const kept = await (await caches.open(name)).match(key);
         if (kept) return cache.put(key, kept);
       }
+      const cached = await fromBrowserCache(path);
+      if (cached) return cache.put(key, cached);
       const response = await fromNetwork(path).catch(() => null);
       if (response?.ok) await keep(path, response, cache);
     }),
@@ -96,6 +120,11 @@ self.addEventListener('fetch', (event) => {
       const cache = await caches.open(CACHE);
       const kept = await cache.match(keyOf(path));
       if (kept) return kept;
+      const cached = await fromBrowserCache(path);
+      if (cached) {
+        event.waitUntil(cache.put(keyOf(path), cached.clone()));
+        return cached;
+      }
       // Answered as it comes, kept once whole.
       const response = await fromNetwork(path);
       if (response.ok) event.waitUntil(keep(path, response.clone(), cache));
