@@ -302,6 +302,8 @@ describe('bad cases', { timeout: 60_000 }, () => {
     test(`a ${broken === null ? 'missing' : 'broken'} ${file} is a load error, said in words`, async () => {
       const dir = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-site-'));
       cpSync(site, dir, { recursive: true });
+      // Its precompressed copies go too, or the server would send those.
+      for (const copy of ['.br', '.gz']) rmSync(path.join(dir, file + copy), { force: true });
       if (broken === null) rmSync(path.join(dir, file));
       else writeFileSync(path.join(dir, file), broken);
       const server = await serve(dir);

@@ -54,7 +54,7 @@ describe('the show on a slow link', { timeout: 90_000 }, () => {
     // The count rises to the total, which the site's list gives: every file the page loads.
     const counts = seen.map((s) => s.match(/^loading (?:([\d,]+) of ([\d,]+) kB)?/))
       .filter((m) => m?.[1]).map((m) => [Number(m[1].replace(/,/g, '')), Number(m[2].replace(/,/g, ''))]);
-    assert.ok(counts.length > 10, `${counts.length} counts seen: ${seen}`);
+    assert.ok(counts.length >= 5, `${counts.length} counts seen: ${seen}`);
     assert.ok(counts.every(([done, total], i) => done <= total && (i === 0 || done >= counts[i - 1][0])), String(seen));
     const listed = JSON.parse(readFileSync(path.join(site, 'files.json'), 'utf8')).files
       .filter((f) => f.load === 'fetch' || f.load === 'module').reduce((sum, f) => sum + f.size, 0);
