@@ -211,3 +211,17 @@ test('the manifest names the show, and its icons are in the site in their stated
     }
   }
 });
+
+test('the page object has every call the program makes into it', async () => {
+  // The calls as the C++ side spells them: Module.ruxPage.NAME or .GROUP.NAME.
+  const called = new Set();
+  for (const file of ['platform/host/web/page.cpp', 'platform/sound/worklet/bridge.cpp'])
+    for (const [, name] of read(root, file).matchAll(/Module\.ruxPage\.([A-Za-z.]+)\(/g)) called.add(name);
+  assert.ok(called.size >= 12, [...called].join(' '));
+  const { hostHalf } = await import(path.join(site, 'host-half.js'));
+  const page = hostHalf({ screen: {}, sound: {}, engine: new (await import(path.join(site, 'engine.js'))).Engine({}),
+    show: () => null, spoken: () => null, failed: () => false, prompt: () => {}, textMode: () => {} });
+  const missing = [...called].filter((name) =>
+    typeof name.split('.').reduce((o, key) => o?.[key], page) !== 'function');
+  assert.deepEqual(missing, []);
+});
