@@ -28,7 +28,7 @@ static short ReadShort(std::FILE *File) {
 }
 
 // The file is closed before every LoadError so that nothing stays open when it unwinds
-// instead of exiting (the fuzz build, or a handler that throws); it never returns. The
+// instead of exiting (the fuzz build, or a handler that throws); LoadError never returns. The
 // record is filled only once everything has succeeded.
 void LoadSPR(const char *FileName, signed char NumFrames, signed char AutoInc, SpriteType *Sprite) {
     std::FILE *File = std::fopen(FileName, "rb");
