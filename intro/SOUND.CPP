@@ -4,6 +4,7 @@
 #include "SOUND.H"
 #include "SHOWFILE.H"
 
+#include <INPUT.H>
 #include <MUNDANE.H>
 
 #include <dos/dos.h>
@@ -31,7 +32,7 @@ void errorexit(const char *M) {
     std::printf("%s", M);
     std::printf("\n\rAborting Intro...");
     std::fflush(stdout);
-    std::exit(255);
+    FatalExit(nullptr);
 }
 
 std::int32_t AlignedParagraph(unsigned long long Address) {

@@ -23,7 +23,8 @@ extern unsigned short cCount;  // the module's channel count
 // Returns only when the sound runs (or runs without music); otherwise errorexit.
 void GoSound(void);
 // Back to text mode, a cleared screen, the message and "Aborting Intro..." on the next line,
-// exit status 255. The sound kit's shut-down routines registered so far run at exit.
+// exit status 255 through the toolkit's FatalExit, so the program's error handler sees it
+// too. The sound kit's shut-down routines registered so far run at exit.
 [[noreturn]] void errorexit(const char *M);
 // The paragraph of the aligned start of a block at Address: the next multiple of 16 strictly
 // above its first byte (a block that starts on one is entered 16 bytes in), low 32 bits.

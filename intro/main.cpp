@@ -132,16 +132,16 @@ void WarnAboutData() {
         std::fprintf(stderr, "ruxintro: %s\n", line.c_str());
 }
 
-// Runs at exit: when the toolkit's fatal exit came during a load, names the file and its
-// folder on standard error. The toolkit's message ends without a line break, so on a
+// The toolkit's error handler: when its fatal exit came during a load, names the file and
+// its folder on standard error. The toolkit's message ends without a line break, so on a
 // terminal the line starts on a line of its own.
-void NameFailedFile() {
-    if (LoadingFile == nullptr) return;
+void NameFailedFile(const char *FileName) {
+    if (FileName == nullptr) return;
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
     std::fflush(stdout);
     std::fprintf(stderr, "%sruxintro: %s\n", isatty(STDERR_FILENO) ? "\n" : "",
-                 datacheck::failedLoadLine(LoadingFile, here.string()).c_str());
+                 datacheck::failedLoadLine(FileName, here.string()).c_str());
 }
 
 // The sink of the layers' messages: each on standard error as it stands, except that when
@@ -177,7 +177,7 @@ int main(int argc, char **argv) {
         }
     host::log::setSink(Tell);
     UseInstalledData();
-    std::atexit(NameFailedFile);
+    SetErrorHandler(NameFailedFile);
     std::string reason;
     auto window = host::sdl::open(reason);
     if (!window) {

@@ -27,19 +27,18 @@ static short ReadShort(std::FILE *File) {
     return static_cast<short>(b[0] | (b[1] << 8));
 }
 
-// The file is closed before every Error so that nothing stays open when Error unwinds
-// instead of exiting (the fuzz build); in the program itself Error never returns. The
+// The file is closed before every LoadError so that nothing stays open when it unwinds
+// instead of exiting (the fuzz build, or a handler that throws); LoadError never returns. The
 // record is filled only once everything has succeeded.
 void LoadSPR(const char *FileName, signed char NumFrames, signed char AutoInc, SpriteType *Sprite) {
-    LoadingFile = FileName;
     std::FILE *File = std::fopen(FileName, "rb");
-    if (File == nullptr) Error("Error Opening Sprite File for read!");
+    if (File == nullptr) LoadError(FileName, "Error Opening Sprite File for read!");
 
     unsigned char Magic[8];
     ReadBytes(File, Magic, 8);
     if (std::memcmp(Magic, SprMagic, 8) != 0) {
         std::fclose(File);
-        Error("Invalid Header in Sprite File!");
+        LoadError(FileName, "Invalid Header in Sprite File!");
     }
 
     SpriteType s{};
@@ -56,26 +55,25 @@ void LoadSPR(const char *FileName, signed char NumFrames, signed char AutoInc, S
     long Total = FrameSize * NumFrames;
     if (s.SizeX <= 0 || s.SizeY <= 0 || NumFrames <= 0 || Total > MaxSprBytes) {
         std::fclose(File);
-        Error("Invalid Header in Sprite File!");
+        LoadError(FileName, "Invalid Header in Sprite File!");
     }
 
     // A failed allocation gives a null pointer, as the heap of a real-mode program does.
     s.Data = new (std::nothrow) unsigned char[static_cast<std::size_t>(Total)];
     if (s.Data == nullptr) {
         std::fclose(File);
-        Error("Cannot Allocate Memory for Sprite!");
+        LoadError(FileName, "Cannot Allocate Memory for Sprite!");
     }
     s.ClipData = new (std::nothrow) unsigned char[static_cast<std::size_t>(FrameSize)];
     if (s.ClipData == nullptr) {
         std::fclose(File);
-        Error("Cannot Allocate Clipping Memory for Sprite!");
+        LoadError(FileName, "Cannot Allocate Clipping Memory for Sprite!");
     }
 
     // Only the requested frames are read; a file that ends early leaves the rest 0.
     ReadBytes(File, s.Data, Total);
     std::fclose(File);
     *Sprite = s;
-    LoadingFile = nullptr;
 }
 
 // Positions are worked out in int, so X + SizeX and Y + SizeY never wrap.

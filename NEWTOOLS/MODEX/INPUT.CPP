@@ -13,7 +13,7 @@
 #include <cstring>
 #include <new>
 
-const char *LoadingFile = nullptr;
+static void (*ErrorHandler)(const char *FileName) = nullptr;
 
 // The largest glyph cell a font may have, in pixels: it keeps every file offset below
 // 32,768 and the font buffer below 64 KB.
@@ -36,11 +36,10 @@ static short ReadShort(std::FILE *File) {
 // The file is read twice: once to find the blank characters with one glyph of scratch
 // space, once to read the stored glyphs straight into the buffer. Every refusal comes
 // before anything is allocated or set, and closes the file first, so that nothing leaks
-// when Error unwinds instead of exiting (the fuzz build).
+// when LoadError unwinds instead of exiting (the fuzz build, or a handler that throws).
 unsigned char *LoadFont(const char *FileName) {
-    LoadingFile = FileName;
     std::FILE *File = std::fopen(FileName, "rb");
-    if (File == nullptr) Error("Error Opening Font File for read!");
+    if (File == nullptr) LoadError(FileName, "Error Opening Font File for read!");
 
     short SizeX = ReadShort(File);
     short SizeY = ReadShort(File);
@@ -50,7 +49,7 @@ unsigned char *LoadFont(const char *FileName) {
     long Length = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
     if (SizeX < 1 || SizeY < 1 || S > MaxCell || Length < 4 + 256 * S + 18) {
         std::fclose(File);
-        Error("Invalid Header in Font File!");
+        LoadError(FileName, "Invalid Header in Font File!");
     }
     std::fseek(File, 4, SEEK_SET);
 
@@ -80,7 +79,7 @@ unsigned char *LoadFont(const char *FileName) {
     unsigned char *Buf = new (std::nothrow) unsigned char[256 * S - blanks * S + FontHead]();
     if (Buf == nullptr) {
         std::fclose(File);
-        Error("Cannot allocate memory for user font!");
+        LoadError(FileName, "Cannot allocate memory for user font!");
     }
     Buf[0] = static_cast<unsigned char>(SizeX);
     Buf[1] = static_cast<unsigned char>(SizeY);
@@ -103,7 +102,6 @@ unsigned char *LoadFont(const char *FileName) {
         SET_DAC_REGISTER(c, rgb[0], rgb[1], rgb[2]);
     }
     std::fclose(File);
-    LoadingFile = nullptr;
     return Buf;
 }
 
@@ -185,9 +183,22 @@ int Read(void) {
 }
 
 void Error(const char *Message) {
+    LoadError(nullptr, Message);
+}
+
+void LoadError(const char *FileName, const char *Message) {
     UnInit();
     std::fputs(Message, stdout);
     std::fflush(stdout);
+    FatalExit(FileName);
+}
+
+void SetErrorHandler(void (*Handler)(const char *FileName)) {
+    ErrorHandler = Handler;
+}
+
+void FatalExit(const char *FileName) {
+    if (ErrorHandler != nullptr) ErrorHandler(FileName);
 #ifdef RUX_FUZZ_BUILD
     throw ToolkitExit{255};
 #else

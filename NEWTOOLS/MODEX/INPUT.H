@@ -35,14 +35,23 @@ void Flush(void);
 // Removes at most one key and returns its movement code: Left 1, Up 2, Right 3, Down 4,
 // Space 5, Enter 6, any other key its key code, 0 when no key waits.
 int Read(void);
-// Returns to text mode, prints Message as it stands and ends the program with status 255.
+// Returns to text mode, prints Message as it stands and ends the program through FatalExit,
+// naming no file.
 [[noreturn]] void Error(const char *Message);
-// The file LoadSPR or LoadFont is reading, null between loads: when Error ends the program
-// during a load, the program's exit routines can still name the file.
-extern const char *LoadingFile;
+// Error for the file that LoadSPR or LoadFont could not load: the same message and end, with
+// FileName given to the program's error handler.
+[[noreturn]] void LoadError(const char *FileName, const char *Message);
+// Sets the program's error handler; null (as at start) sets none. The fatal exits call it
+// after their message, before the program ends, with the file that could not be loaded (null
+// for an error outside a load). When it returns the program ends with status 255 and its
+// atexit routines run; a handler may throw instead, to unwind from the fatal exit.
+void SetErrorHandler(void (*Handler)(const char *FileName));
+// The last step of a fatal exit, after its message: calls the error handler with FileName,
+// then ends the program with status 255.
+[[noreturn]] void FatalExit(const char *FileName);
 
 #ifdef RUX_FUZZ_BUILD
-// In the fuzz build the final exit of Error unwinds as this exception instead.
+// In the fuzz build the final exit of FatalExit unwinds as this exception instead.
 struct ToolkitExit {
     int status;
 };

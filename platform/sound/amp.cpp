@@ -22,8 +22,9 @@ int ampInit(std::int32_t options) {
 }
 
 void ampClose(void) {
-    sound::logCall("ampClose");
     sound::Kit &k = sound::current();
+    if (!k.playerStarted) return;
+    sound::logCall("ampClose");
     std::lock_guard lock(k.mutex);
     k.playerStarted = false;
     k.engine().stop();

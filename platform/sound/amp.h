@@ -8,7 +8,9 @@
 
 // Starts the player. 0, or -1 when the channel interface was not started.
 int ampInit(std::int32_t options);
-// Stops the player; ampInterrupt does nothing from then on. A routine for atexit.
+// Stops the player; ampInterrupt does nothing from then on. A routine for atexit. Once the
+// player is stopped (or before ampInit succeeded) it does nothing and logs nothing, so a
+// program may stop the player itself before its exit routines run.
 void ampClose(void);
 // The player's routine: advances the song by one timer period and has the mixer fill the
 // output with that much sound.

@@ -95,13 +95,14 @@ int mcpInit(MCPSTRUCT *init) {
 }
 
 void mcpClose(void) {
-    sound::logCall("mcpClose");
     sound::Kit &k = sound::current();
+    if (!k.mixer.output) return;
+    sound::logCall("mcpClose");
     // The sound written is heard to its end first; the routine runs on meanwhile, and the
     // player has stopped, so it writes nothing more.
     sound::playOut();
     std::lock_guard lock(k.mutex);
-    if (k.mixer.output) host::current().audio().close();
+    host::current().audio().close();
     if (k.mixer.device) k.mixer.device->close();
     k.mixer.output.reset();
     k.mixer.device = nullptr;

@@ -42,7 +42,9 @@ int mcpInitSoundDevice(SDI_INIT sdi, SOUNDCARD *card);
 // Starts the mixer at the asked rate kept within the card's range, in the card's sample size
 // and channels, at master volume 64. 0, or -1 when no device interface was started.
 int mcpInit(MCPSTRUCT *init);
-// Stops the output and releases the card. A routine for atexit.
+// Stops the output and releases the card. A routine for atexit. Once the mixer is stopped
+// (or before mcpInit succeeded) it does nothing and logs nothing, so a program may stop the
+// mixer itself before its exit routines run.
 void mcpClose(void);
 // The card starts playing the output buffer, and the mixer keeps it filled. Returns 0.
 int mcpStartVoice(void);

@@ -15,8 +15,9 @@ int tsInit(void) {
 }
 
 void tsClose(void) {
-    sound::logCall("tsClose");
     sound::Kit &k = sound::current();
+    if (!k.timer.started) return;
+    sound::logCall("tsClose");
     for (int id : k.timer.timers) host::current().clock().removeTimer(id);
     k.timer = {};
 }

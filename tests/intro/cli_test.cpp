@@ -166,8 +166,8 @@ TEST(RuxrenderOutput, TheFirstFrameThatCannotBeWrittenEndsTheRunWithStatusOne) {
 
 TEST(RuxrenderOutput, ATraceThatCannotBeWrittenIsReportedOnceWithStatusOne) {
     // Short runs fail when the trace is closed, long ones while the frames go on, and a run
-    // that ends in the toolkit's fatal error fails as it exits. A device is written as it is,
-    // with no partial name.
+    // that ends in the toolkit's fatal error or the sound start-up's fails as it ends. A
+    // device is written as it is, with no partial name.
     const struct {
         Args args;
         const char *name;
@@ -176,6 +176,7 @@ TEST(RuxrenderOutput, ATraceThatCannotBeWrittenIsReportedOnceWithStatusOne) {
         {{"--stop-after", "3"}, "short", false},
         {{"--stop-after", "2000"}, "long", false},
         {{"--key-at", "0"}, "fatal", true},
+        {{"--card", "none"}, "nocard", false},
     };
     for (const auto &c : cases) {
         fs::path dir = dataCopy(c.name);

@@ -86,6 +86,14 @@ TEST(RuxrenderSummary, EveryFinishedRunEndsWithFramesSecondsAndTheFilesWritten) 
         << r.err;
 }
 
+// The outputs of a run that a fatal exit ends are finished and take their own names: a trace
+// and a sound log in the folder, and no partial file.
+void expectWholeOutputs(const fs::path &dir) {
+    for (const char *name : {"trace.tsv", "calls"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    for (const std::string &name : namesIn(dir))
+        EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+}
+
 TEST(RuxrenderFatalExit, NamesTheFileTheIntroCouldNotLoadAndTheCheckThatTells) {
     const struct {
         const char *file;
@@ -101,7 +109,7 @@ TEST(RuxrenderFatalExit, NamesTheFileTheIntroCouldNotLoadAndTheCheckThatTells) {
             fs::remove(dir / c.file);
         else
             formats::writeFile((dir / c.file).string(), std::vector<std::uint8_t>{'P', 'E', 'L'});
-        RunResult r = render(dir, {});
+        RunResult r = render(dir, {"--sound-log", (dir / "calls").string()});
         EXPECT_EQ(r.status, 255) << c.file;
         EXPECT_EQ(r.out, c.message);
         const std::string folder = fs::canonical(dir).string();
@@ -109,13 +117,15 @@ TEST(RuxrenderFatalExit, NamesTheFileTheIntroCouldNotLoadAndTheCheckThatTells) {
         ASSERT_EQ(lines.size(), 2u) << r.err;
         EXPECT_EQ(lines[0], "ruxrender: could not load " + std::string(c.file) + " from " + folder +
                                 "; \"ruxtool check " + folder + "\" tells what is wrong");
+        expectWholeOutputs(dir);
     }
     // The sound start-up's fatal exit comes after every file has loaded: no file is named.
     fs::path dir = dataCopy("nocard");
-    RunResult r = render(dir, {"--card", "none"});
+    RunResult r = render(dir, {"--card", "none", "--sound-log", (dir / "calls").string()});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, "Couldn't find sound card\n\rAborting Intro...");
     EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+    expectWholeOutputs(dir);
 }
 
 // The toolkit's fatal exit clears the text screen; a headless run has none, and the terminal

@@ -1,9 +1,14 @@
 // The sound kit's mixer and player on a made-up machine: a timer period of sound per call
 // of the routine, the master volume, the loop, the player's copy of the module, and the
-// position of the sound heard now.
+// position of the sound heard now, and the shut-downs that stop only what has started.
 #include "fake_host.h"
 
 #include <amf.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +188,74 @@ TEST_F(KitTest, TheChannelDeviceTakesOneTo32ChannelsAndTheStartsFailWhenTheyShou
     SetUp();
     fake->audioImpl.opens = false;
     EXPECT_FALSE(start()); // the output does not open
+}
+
+// The lines the call log got while `calls` ran.
+std::vector<std::string> logged(void (*calls)()) {
+    std::FILE *log = std::tmpfile();
+    sound::setCallLog(log);
+    calls();
+    sound::setCallLog(nullptr);
+    std::rewind(log);
+    std::vector<std::string> lines;
+    for (char line[200]; std::fgets(line, sizeof line, log);)
+        lines.emplace_back(line, std::strcspn(line, "\n"));
+    std::fclose(log);
+    return lines;
+}
+
+void closeAllTwice() {
+    for (int i = 0; i < 2; ++i) {
+        ampClose();
+        mcpClose();
+        tsClose();
+    }
+}
+
+// A program may stop the kit itself and let its exit routines run after: each shut-down
+// stops only what has started, and once. How far the start-up got, as its fatal exits leave
+// it, decides which of them act (and are logged), as it decides which were registered.
+TEST_F(KitTest, EachShutDownActsOnceAndOnlyOnAPartThatHasStarted) {
+    const struct {
+        const char *name;
+        void (*startUp)();
+        std::vector<std::string> closes;
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        {"the timer", [] { tsInit(); }, {"tsClose"}},
+        {"the card bound, the mixer not started",
+         [] {
+             tsInit();
+             sound::simulateCard(ID_SB16);
+             SOUNDCARD card{};
+             detectSB16(&card);
+             mcpInitSoundDevice(SDI_SB16, &card);
+         },
+         {"tsClose"}},
+        {"the mixer, not the player",
+         [] {
+             sound::failPlayerStart(true);
+             startKit(ID_SB16);
+         },
+         {"mcpClose", "tsClose"}},
+        {"everything", [] { startKit(ID_SB16); }, {"ampClose", "mcpClose", "tsClose"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.startUp();
+        EXPECT_EQ(logged(closeAllTwice), c.closes);
+        EXPECT_EQ(ampGetPattern(), -1);
+        EXPECT_TRUE(logged(closeAllTwice).empty());
+    }
+    // A part started again is stopped again.
+    EXPECT_EQ(logged([] {
+                  tsInit();
+                  tsClose();
+                  tsClose();
+              }),
+              (std::vector<std::string>{"tsInit", "tsClose"}));
 }
 
 } // namespace

@@ -233,7 +233,6 @@ TEST(LoadSPR, ReadsTheRequestedFramesOfALongerFile) {
     EXPECT_EQ(s.CurFrame, 0);
     EXPECT_EQ(s.NumFrames, 2);
     EXPECT_EQ(s.AutoInc, -7);
-    EXPECT_EQ(LoadingFile, nullptr) << "a load that succeeds leaves no file named";
     ASSERT_NE(s.Data, nullptr);
     ASSERT_NE(s.ClipData, nullptr);
     EXPECT_NE(s.Data, s.ClipData);
@@ -249,6 +248,12 @@ TEST(LoadSPR, ReadsTheRequestedFramesOfALongerFile) {
     EXPECT_EQ(At(12, 21), 12);
     delete[] s.Data;
     delete[] s.ClipData;
+
+    // A load that succeeded leaves no file for the error handler of a later Error to name.
+    toolkit_test::HelperRun later = RunHelper({"error", "Later", path});
+    EXPECT_EQ(later.out, "Later");
+    EXPECT_EQ(later.status, 255);
+    EXPECT_EQ(later.err, "atexit text-mode=1 loading=-\n");
 }
 
 TEST(LoadSPR, LargestBlockLoads) {
@@ -305,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShortCase> &i) { return i.param.name; });
 
 // Each bad file or failed allocation ends the program through Error: the message exactly,
-// with no line break, exit status 255, in text mode, and atexit routines still run.
+// with no line break, exit status 255, in text mode, the file given to the program's error
+// handler, and atexit routines still run.
 struct LoadFailure {
     const char *name;
     bool exists;

@@ -1,10 +1,10 @@
-// A program for the toolkit's tests of the paths that end the program. It registers an
-// atexit routine that reports on stderr whether text mode was set and which file a loader
-// was reading ("-" for none), then either calls
-// Error with a message or loads a sprite or font file, optionally failing one array
-// allocation.
+// A program for the toolkit's tests of the paths that end the program. Its error handler
+// keeps the file it is given, and an atexit routine reports on stderr whether text mode was
+// set and that file ("-" for none or when the handler was not called). It either calls
+// Error with a message (after loading a sprite file, when one is given) or loads a sprite or
+// font file, optionally failing one array allocation.
 //
-//   toolkit_helper error MESSAGE
+//   toolkit_helper error MESSAGE [SPRITEFILE]
 //   toolkit_helper loadspr FILE NUMFRAMES [N]   (N: fail the N-th allocation of LoadSPR)
 //   toolkit_helper loadfont FILE [N]            (N: fail the N-th allocation of LoadFont)
 #include "ACTOR.H"
@@ -16,14 +16,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
 int allocationsLeft = -1; // fail the allocation that brings this to 0; -1: never fail
+std::string failedFile = "-";
+
+void KeepFailedFile(const char *FileName) {
+    if (FileName != nullptr) failedFile = FileName;
+}
 
 void ReportAtExit() {
     std::fprintf(stderr, "atexit text-mode=%d loading=%s\n", dos::inTextMode() ? 1 : 0,
-                 LoadingFile ? LoadingFile : "-");
+                 failedFile.c_str());
 }
 
 } // namespace
@@ -42,7 +48,12 @@ void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
 
 int main(int argc, char **argv) {
     std::atexit(ReportAtExit);
-    if (argc == 3 && std::strcmp(argv[1], "error") == 0) Error(argv[2]);
+    SetErrorHandler(KeepFailedFile);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "error") == 0) {
+        SpriteType s{};
+        if (argc == 4) LoadSPR(argv[3], 1, 0, &s);
+        Error(argv[2]);
+    }
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "loadspr") == 0) {
         if (argc == 5) allocationsLeft = std::atoi(argv[4]);
         SpriteType s{};
@@ -57,7 +68,7 @@ int main(int argc, char **argv) {
         delete[] Font;
         return 0;
     }
-    std::fprintf(stderr, "usage: toolkit_helper error MESSAGE | loadspr FILE NUMFRAMES [N] | "
-                         "loadfont FILE [N]\n");
+    std::fprintf(stderr, "usage: toolkit_helper error MESSAGE [SPRITEFILE] | loadspr FILE "
+                         "NUMFRAMES [N] | loadfont FILE [N]\n");
     return 2;
 }

@@ -5,7 +5,6 @@
 #include "frame_writer.h"
 #include "signals.h"
 
-#include <INPUT.H>
 #include <args/files.h>
 #include <datacheck/warnings.h>
 #include <sound/control.h>
@@ -269,30 +268,31 @@ std::vector<std::string> Recorder::writtenFiles() const {
     return out;
 }
 
-void Recorder::finish() {
-    if (finished_) return;
-    finished_ = true;
+void Recorder::introFailed(std::string file) {
+    introFailed_ = true;
+    failedFile_ = std::move(file);
+}
+
+int Recorder::finish(int status) {
     if (progress_) progress_->clear();
     // The intro's fatal exits print their message without a line break: on a terminal what
     // follows starts on a line of its own.
-    const bool introsExit = !endedHere_ && !stop_;
-    if (introsExit && isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+    if (introFailed_ && isatty(STDERR_FILENO)) std::fputc('\n', stderr);
     if (!stop_) closeAll();
     if (!stop_) keepAll();
-    if (introsExit && LoadingFile)
-        say(datacheck::failedLoadLine(LoadingFile, fs::current_path().string()));
+    if (!failedFile_.empty())
+        say(datacheck::failedLoadLine(failedFile_, fs::current_path().string()));
     if (stop_) {
         abandonAll();
         say(stopLine());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(stop_->status);
+        return stop_->status;
     }
     if (started_) {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
         say(summaryLine(last_, wall, writtenFiles()));
     }
+    return status;
 }
 
 } // namespace ruxrender

@@ -2,7 +2,8 @@
 // dumps, the sound log, the WAV, the video, the progress line and the summary. Each file is
 // written under its partial name and takes its own name only when it is whole; a run that
 // cannot finish (a signal, a file that cannot be written, ffmpeg ending early) removes what
-// it left unfinished, says so in one line and exits 1 (130 after SIGINT, 143 after SIGTERM).
+// it left unfinished, says so in one line and ends with 1 (130 after SIGINT, 143 after
+// SIGTERM).
 #pragma once
 
 #include "output_file.h"
@@ -54,16 +55,17 @@ class Recorder {
     // the status to end it with: 1 when a file cannot be written or ffmpeg stopped, 130 or
     // 143 after SIGINT or SIGTERM.
     std::optional<int> retrace(const modex::Retrace &r, int pattern, int row);
-    // ruxrender ends the run itself, not the intro's fatal exit.
-    void endedHere() { endedHere_ = true; }
+    // The run ended in one of the intro's fatal exits, which has printed its message; `file`
+    // is the file it could not load, "" for an exit outside a load.
+    void introFailed(std::string file);
     // "ruxrender: LINE" on standard error, the progress line taken away first.
     void say(const std::string &line);
     // The one place that finishes the outputs, whatever ended the run (ruxrender, the intro's
-    // fatal exit through exit(255), a failure or a signal): run at exit, after the sound
-    // kit's own shut-down, so the sound is complete. Whole files take their own names and the
-    // summary follows; otherwise the unfinished ones are removed, one line tells why, and
-    // the program exits with the failure's status.
-    void finish();
+    // fatal exit, a failure or a signal), called by main after the sound kit's shut-down, so
+    // the sound is complete. Whole files take their own names and the summary follows, and
+    // the program ends with `status`; otherwise the unfinished ones are removed, one line
+    // tells why, and the status is the failure's.
+    int finish(int status);
 
   private:
     struct Stop {
@@ -98,8 +100,8 @@ class Recorder {
     std::vector<std::pair<std::string, std::string>> madeFolders_;
 
     bool started_ = false;
-    bool endedHere_ = false;
-    bool finished_ = false;
+    bool introFailed_ = false;
+    std::string failedFile_;
     std::optional<Stop> stop_;
     RunPoint last_{0, 0, -1, -1};
     std::chrono::steady_clock::time_point began_;

@@ -18,6 +18,8 @@
 #include <sound/amp.h>
 #include <sound/cards.h>
 #include <sound/control.h>
+#include <sound/mcp.h>
+#include <sound/timer.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -246,15 +248,10 @@ ruxrender::Recording recordingOf(const Options &o, const std::string &ffmpeg) {
     return r;
 }
 
-// The recorder of the run; made before the atexit hook is set, so it outlives it.
+// The recorder of the run, for the retrace observer and the sound's consumer.
 ruxrender::Recorder &recorder() {
     static ruxrender::Recorder r;
     return r;
-}
-
-// The hook for every way out of the run, the intro's exit(255) included.
-void finishAtExit() {
-    recorder().finish();
 }
 
 // Ends the run from ruxrender's side, not through one of the intro's fatal exits: thrown by
@@ -263,11 +260,22 @@ struct RunEnded {
     int status;
 };
 
+// The intro's fatal exit (the toolkit's Error, the sound start-up's errorexit) after its
+// message: thrown by the toolkit's error handler, it unwinds the show to main, which ends
+// the program with the exit's status 255. `file` is the file that could not be loaded, ""
+// for an exit outside a load.
+struct IntroFailed {
+    std::string file;
+};
+
+[[noreturn]] void unwindFatalExit(const char *FileName) {
+    throw IntroFailed{FileName ? FileName : ""};
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    // Static: the retrace observer reads it, and the sound kit's shut-down at exit may still
-    // wait for retraces after main has returned.
+    // Static: the retrace observer reads it.
     static Options o;
     if (auto status = parseOptions(o, argc, argv)) return *status;
     ruxrender::catchSignals();
@@ -288,7 +296,6 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (!recorder().open(recording)) return 2;
-    std::atexit(finishAtExit);
     for (const std::string &w : datacheck::programLines(fs::current_path().string()))
         std::fprintf(stderr, "ruxrender: %s\n", w.c_str());
 
@@ -317,15 +324,24 @@ int main(int argc, char **argv) {
             throw RunEnded{0};
         }
     });
+    SetErrorHandler(unwindFatalExit);
     recorder().start(ruxrender::RunEnd{o.stopAfter, o.keyAt, kFrameLimit});
     int status = 0;
     try {
         status = RuxMain();
     } catch (const RunEnded &e) {
         status = e.status;
+    } catch (const IntroFailed &e) {
+        recorder().introFailed(e.file);
+        status = 255;
     }
-    // The outputs are finished at exit (finishAtExit), after the sound kit's own shut-down.
-    recorder().endedHere();
+    // The sound kit's shut-down, as the routines the sound start-up registered with atexit
+    // would run it (the player, the mixer, the timer; only what has started): the sound log
+    // and the WAV get their last lines and sound before they are finished, and at exit those
+    // routines find nothing left to stop.
+    ampClose();
+    mcpClose();
+    tsClose();
     std::fflush(stdout);
-    return status;
+    return recorder().finish(status);
 }
