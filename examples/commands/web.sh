@@ -4,4 +4,4 @@ set -e
 
 make web        # installs em++, node and npm if missing, writes build-web/site
 make web-test   # plays the site in headless Chromium and checks it stage by stage
-cd build-web/site && python3 -m http.server 8000   # then http://127.0.0.1:8000/
+make serve      # serves it at http://127.0.0.1:8000/ (SERVE_PORT=8080 for another port)

@@ -54,12 +54,12 @@ function imports(siteDir, module) {
     return [];
   }
   const found = [];
-  const patterns = [
+  const forms = [
     /\b(?:import|export)\s*(?:[\w$*{}\s,]+?\s*from\s*)?['"](\.{1,2}\/[^'"]+)['"]/g,
     /\bimport\(\s*['"](\.{1,2}\/[^'"]+)['"]\s*\)/g,
   ];
-  for (const pattern of patterns) {
-    for (const m of source.matchAll(pattern))
+  for (const form of forms) {
+    for (const m of source.matchAll(form))
       found.push(path.posix.normalize(path.posix.join(path.posix.dirname(module), m[1])));
   }
   return found;
