@@ -13,6 +13,8 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const nativeBuild = path.resolve(root, process.env.BUILD ?? 'build');
 export const webBuild = path.resolve(root, process.env.WEB_BUILD ?? 'build-web');
 export const site = path.join(webBuild, 'site');
+// The page's and the worklet's modules side by side, as the site's two bundles are made of.
+export const modules = path.join(webBuild, 'modules');
 
 // A link of `bytesPerSecond` that every response of a server shares: each chunk waits for
 // its turn on the link.

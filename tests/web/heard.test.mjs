@@ -4,12 +4,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { site } from './harness.mjs';
+import { modules } from './harness.mjs';
 
-// As the site has them, side by side.
-const { Sound } = await import(path.join(site, 'sound.js'));
-const { Engine } = await import(path.join(site, 'engine.js'));
-const message = await import(path.join(site, 'messages.js'));
+// As the site's bundle is made of them, side by side.
+const { Sound } = await import(path.join(modules, 'sound.js'));
+const { Engine } = await import(path.join(modules, 'engine.js'));
+const message = await import(path.join(modules, 'messages.js'));
 
 test('the frame heard is the context time less its output latency', () => {
   const sound = new Sound();

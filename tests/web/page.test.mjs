@@ -296,10 +296,10 @@ describe('bad cases', { timeout: 60_000 }, () => {
 
   // The sound's code broken or missing on the server: the page says so, and never starts a
   // silent show.
-  for (const [file, broken] of [['sound-engine.wasm', 'not a module'],
-    ['sound-engine.js', 'throw new Error("broken");\n'], ['engine-worklet.js', 'export {};\n'],
-    ['engine-worklet.js', null]]) {
-    test(`a ${broken === null ? 'missing' : 'broken'} ${file} is a load error, said in words`, async () => {
+  for (const [how, file, broken] of [['broken', 'sound-engine.wasm', 'not a module'],
+    ['throwing', 'engine-worklet.js', 'throw new Error("broken");\n'],
+    ['processor-less', 'engine-worklet.js', 'export {};\n'], ['missing', 'engine-worklet.js', null]]) {
+    test(`a ${how} ${file} is a load error, said in words`, async () => {
       const dir = mkdtempSync(path.join(os.tmpdir(), 'ruxintro-site-'));
       cpSync(site, dir, { recursive: true });
       // Its precompressed copies go too, or the server would send those.
@@ -320,7 +320,7 @@ describe('bad cases', { timeout: 60_000 }, () => {
         const shown = await page.$eval('#text', (e) => !e.hidden && e.textContent.replace(/\s+/g, ' ').trim());
         assert.equal(shown, said.replace(/\s+/g, ' '));
         assert.equal(await page.$eval('#prompt', (e) => e.hidden), true);
-        await page.screenshot({ path: path.join(shots, `9-${broken === null ? 'missing' : 'broken'}-${file}.png`) });
+        await page.screenshot({ path: path.join(shots, `9-${how}-${file}.png`) });
         await page.close();
       } finally {
         await server.close();

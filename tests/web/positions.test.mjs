@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
-import { nativeBuild, site } from './harness.mjs';
+import { modules, nativeBuild } from './harness.mjs';
 
 const STEP = 11931 / 1193182;
 const RATE = 13000;
@@ -16,9 +16,9 @@ const SECONDS = 120; // past the song's end and back into its start: it loops
 
 // A run of the worklet's engine, quiet.
 async function engine() {
-  const { default: create } = await import(path.join(site, 'sound-engine.js'));
+  const { default: create } = await import(path.join(modules, 'sound-engine.js'));
   const note = () => {};
-  const module = await WebAssembly.compile(readFileSync(path.join(site, 'sound-engine.wasm')));
+  const module = await WebAssembly.compile(readFileSync(path.join(modules, 'sound-engine.wasm')));
   return create({
     print: note, printErr: note, onAbort: note, locateFile: (name) => name,
     // As the worklet gets it: compiled, with nothing to fetch.

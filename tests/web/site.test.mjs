@@ -12,7 +12,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import path from 'node:path';
 import os from 'node:os';
 import { readPng } from './png.mjs';
-import { root, site, webBuild } from './harness.mjs';
+import { modules, root, site, webBuild } from './harness.mjs';
 
 const sources = path.join(root, 'platform/host/web/site');
 const makeSite = path.join(sources, 'make-site.mjs');
@@ -218,8 +218,8 @@ test('the page object has every call the program makes into it', async () => {
   for (const file of ['platform/host/web/page.cpp', 'platform/sound/worklet/bridge.cpp'])
     for (const [, name] of read(root, file).matchAll(/Module\.ruxPage\.([A-Za-z.]+)\(/g)) called.add(name);
   assert.ok(called.size >= 12, [...called].join(' '));
-  const { hostHalf } = await import(path.join(site, 'host-half.js'));
-  const page = hostHalf({ screen: {}, sound: {}, engine: new (await import(path.join(site, 'engine.js'))).Engine({}),
+  const { hostHalf } = await import(path.join(modules, 'host-half.js'));
+  const page = hostHalf({ screen: {}, sound: {}, engine: new (await import(path.join(modules, 'engine.js'))).Engine({}),
     show: () => null, spoken: () => null, failed: () => false, prompt: () => {}, textMode: () => {} });
   const missing = [...called].filter((name) =>
     typeof name.split('.').reduce((o, key) => o?.[key], page) !== 'function');

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launch, nativeBuild, serve, site } from './harness.mjs';
+import { launch, modules, nativeBuild, serve, site } from './harness.mjs';
 
 const RATE = 13000;
 const STEP = 11931 / 1193182;
@@ -32,8 +32,9 @@ const firstSound = (samples) => samples.findIndex((v) => v !== 0) >> 1;
 // after the play; resolves to its output as 16-bit samples, interleaved, from the song's first
 // frame (where the worklet's first step began).
 async function renderInWorklet(page, copy, gains, frames) {
-  return page.evaluate(async (copy, gains, frames, rate, step) => {
-    const message = await import('./messages.js');
+  return page.evaluate(async (messages, copy, gains, frames, rate, step) => {
+    // The messages' module, which the site has only inside its bundles.
+    const message = await import(URL.createObjectURL(new Blob([messages], { type: 'text/javascript' })));
     const context = new OfflineAudioContext({ numberOfChannels: 2, length: frames, sampleRate: rate });
     const module = await WebAssembly.compileStreaming(fetch('sound-engine.wasm'));
     await context.audioWorklet.addModule('engine-worklet.js');
@@ -65,7 +66,7 @@ async function renderInWorklet(page, copy, gains, frames) {
     const out = [];
     for (let i = songStart; i < frames; ++i) out.push(Math.round(left[i] * 32768), Math.round(right[i] * 32768));
     return out;
-  }, Array.from(copy), gains, frames, RATE, STEP);
+  }, readFileSync(path.join(modules, 'messages.js'), 'utf8'), Array.from(copy), gains, frames, RATE, STEP);
 }
 
 // The gains of the faded mix, step by step: for each step the gain out of 4096 that turns
