@@ -41,7 +41,7 @@ class Input {
 };
 
 // One picture as the display adapter scans it out: 8-bit indices through six-bit levels.
-struct Frame {
+struct Picture {
     const std::uint8_t *pixels; // width x height palette indices, row after row
     int width;                  // pixels in a row
     int height;                 // rows
@@ -52,9 +52,9 @@ struct Frame {
 class Video {
   public:
     virtual ~Video() = default;
-    // Shows `frame` from retrace number `retrace` on, whose moment on the clock is `at` (the
+    // Shows `picture` from retrace number `retrace` on, whose moment on the clock is `at` (the
     // clock has just reached it).
-    virtual void show(const Frame &frame, std::int64_t retrace, double at) = 0;
+    virtual void show(const Picture &picture, std::int64_t retrace, double at) = 0;
     // The text mode was set: the graphics picture goes (a window closes).
     virtual void textMode() = 0;
 };

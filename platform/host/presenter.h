@@ -24,7 +24,7 @@ class Presenter final : public Video, public Waiter {
     ~Presenter() override;
 
     // Keeps the picture for the moment its retrace's sound is heard, or puts it up now.
-    void show(const Frame &frame, std::int64_t retrace, double at) override;
+    void show(const Picture &picture, std::int64_t retrace, double at) override;
     // Drops what is kept; the screen goes to text mode.
     void textMode() override;
 
@@ -48,7 +48,7 @@ class Presenter final : public Video, public Waiter {
     };
     // When `k` is to go up, on the wall clock; none while its moment is unknown.
     std::optional<double> dueOf(const Kept &k) const;
-    void present(const Frame &frame, std::int64_t retrace, double at);
+    void present(const Picture &picture, std::int64_t retrace, double at);
     void present(const Kept &k);
     // Hands the oldest kept picture's buffers back for reuse.
     void dropOldest();

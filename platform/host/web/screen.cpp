@@ -14,7 +14,7 @@ namespace {
 
 // clang-format off
 // Hands the page a copy of the picture and of its colours (256 x 3 eight-bit levels) for
-// its next animation frame.
+// the browser to draw when it next paints.
 EM_JS(void, pageShow, (const std::uint8_t *pixels, int width, int height,
                        const std::uint8_t *colours, double retrace), {
     Module.ruxPage.show(HEAPU8.subarray(pixels, pixels + width * height), width, height,
@@ -49,10 +49,10 @@ void Screen::poll(const KeySink &sink) {
 
 // The page is given the DAC's levels as the display shows them, so that it has no
 // conversion of its own.
-void Screen::show(const Frame &frame, std::int64_t retrace, double) {
+void Screen::show(const Picture &picture, std::int64_t retrace, double) {
     for (std::size_t i = 0; i < colours_.size(); ++i)
-        colours_[i] = formats::eightBitLevel(frame.dac[i]);
-    pageShow(frame.pixels, frame.width, frame.height, colours_.data(),
+        colours_[i] = formats::eightBitLevel(picture.dac[i]);
+    pageShow(picture.pixels, picture.width, picture.height, colours_.data(),
              static_cast<double>(retrace));
     // The show starts when its sound does: the clock stands still while the page waits.
     if (audio_.waitingToStart()) clock_.hold(pageWaitForSound() / 1000.0);
