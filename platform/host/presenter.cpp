@@ -35,7 +35,7 @@ void Presenter::show(const Picture &picture, std::int64_t retrace, double at) {
     k.height = picture.height;
     k.retrace = retrace;
     k.at = at;
-    k.frame = *sound;
+    k.soundFrame = *sound;
     kept_.push_back(std::move(k));
     runDue(clock_.wall().now());
 }
@@ -46,7 +46,7 @@ void Presenter::textMode() {
 }
 
 std::optional<double> Presenter::dueOf(const Kept &k) const {
-    const std::optional<double> heard = clock_.wallTimeHeard(k.frame);
+    const std::optional<double> heard = clock_.wallTimeHeard(k.soundFrame);
     if (!heard) return std::nullopt;
     return *heard - presentCost_;
 }

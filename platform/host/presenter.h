@@ -44,7 +44,7 @@ class Presenter final : public Video, public Waiter {
         int width = 0, height = 0;
         std::int64_t retrace = 0;
         double at = 0;
-        std::int64_t frame = 0; // of the sound, heard when it goes up
+        std::int64_t soundFrame = 0; // its retrace's sound: it goes up when that is heard
     };
     // When `k` is to go up, on the wall clock; none while its moment is unknown.
     std::optional<double> dueOf(const Kept &k) const;
