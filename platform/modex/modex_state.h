@@ -23,11 +23,11 @@ using Dac = std::array<std::uint8_t, 256 * 3>;    // six-bit levels, entry 0 red
 
 // What an observer learns at each retrace that the program waited for.
 struct Retrace {
-    std::int64_t frame; // number of the wait, from 0
-    double time;        // the retrace's time in seconds
-    int displayPage;    // page shown
-    const Page &page;   // its pixels
-    const Dac &dac;     // the DAC at that moment
+    std::int64_t waited; // retraces waited for before this one: its number, from 0
+    double time;         // the retrace's time in seconds
+    int displayPage;     // page shown
+    const Page &page;    // its pixels
+    const Dac &dac;      // the DAC at that moment
 };
 
 // Registers a routine run at every retrace the program waits for, after the picture is shown,
