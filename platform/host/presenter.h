@@ -34,7 +34,7 @@ class Presenter final : public Video, public Waiter {
     // while the clock is not paced), dropping the older ones, which came too late.
     void runDue(double now) override;
 
-    // Pictures kept now.
+    // How many pictures wait now for their sound to be heard.
     std::size_t kept() const { return kept_.size(); }
 
   private:
