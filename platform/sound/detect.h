@@ -19,7 +19,7 @@ enum {
 
 // A sound card as its detection found it.
 struct SOUNDCARD {
-    std::int8_t ID;             // card type
+    std::int8_t ID;             // card type, an ID_ value above
     std::uint16_t version;      // version as found (0x0100 for the Gravis Ultrasound)
     char name[32];              // zero-terminated
     std::uint16_t ioPort;       // I/O base port
