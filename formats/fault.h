@@ -41,9 +41,9 @@ struct Fault {
 // A strict reader's answer: the record read, or the first fault found.
 template <class T> class Read {
   public:
-    // The record read.
+    // A read that succeeded, holding `value`.
     Read(T value) : value_(std::move(value)) {}
-    // The fault found instead.
+    // A read that failed with `fault`.
     Read(Fault fault) : fault_(std::move(fault)) {}
     // True when the file was read.
     explicit operator bool() const { return value_.has_value(); }

@@ -38,7 +38,7 @@ struct Rgb8 {
     std::uint8_t b = 0; // blue
     // The same colour (spelt out: C++17 has no defaulted comparisons).
     bool operator==(const Rgb8 &o) const { return r == o.r && g == o.g && b == o.b; }
-    // Another colour.
+    // True when red, green or blue differs.
     bool operator!=(const Rgb8 &o) const { return !(*this == o); }
 };
 

@@ -31,15 +31,15 @@ template <class T> class View {
     using value_type = std::remove_cv_t<T>;              // an element's type without const
     using size_type = std::size_t;                       // counts of elements
     using difference_type = std::ptrdiff_t;              // distances between elements
-    using pointer = const T *;                           // to an element
-    using const_pointer = const T *;                     // to an element
-    using reference = const T &;                         // an element
-    using const_reference = const T &;                   // an element
+    using pointer = const T *;                           // what data() returns
+    using const_pointer = const T *;                     // the same: a view is read-only
+    using reference = const T &;                         // what operator[] returns
+    using const_reference = const T &;                   // the same: a view is read-only
     using iterator = const T *;                          // begin() and end()
     using const_iterator = const T *;                    // begin() and end()
     static constexpr std::size_t npos = ~std::size_t{0}; // subspan's "to the end"
 
-    // No elements.
+    // An empty view: data() null, size() 0.
     constexpr View() noexcept = default;
     // The `size` elements from `data` on.
     constexpr View(const T *data, std::size_t size) noexcept : data_(data), size_(size) {}
@@ -54,7 +54,7 @@ template <class T> class View {
 
     // The first element; null for a view of none made so.
     constexpr const T *data() const noexcept { return data_; }
-    // How many elements.
+    // The number of elements; size_bytes() gives their bytes.
     constexpr std::size_t size() const noexcept { return size_; }
     // How many bytes the elements take.
     constexpr std::size_t size_bytes() const noexcept { return size_ * sizeof(T); }
@@ -66,9 +66,9 @@ template <class T> class View {
     constexpr const T &front() const noexcept { return data_[0]; }
     // The last element; the view must not be empty.
     constexpr const T &back() const noexcept { return data_[size_ - 1]; }
-    // Where the elements begin.
+    // The first element's address, the same as data(): a view is its own range.
     constexpr const T *begin() const noexcept { return data_; }
-    // Just after the last element.
+    // One past the last element: begin() + size().
     constexpr const T *end() const noexcept { return data_ + size_; }
 
     // The first `count` elements; `count` must not pass size().

@@ -32,7 +32,7 @@ struct WavHeader {
 };
 static_assert(sizeof(WavHeader) == 44);
 
-// What the samples are.
+// How the samples are laid out, as the header's fmt chunk gives it.
 struct WavFormat {
     std::uint32_t rate = 44100; // frames a second
     int channels = 2;           // 1 or 2

@@ -57,9 +57,9 @@ struct MODULE {
     uint8_t channelCount;      // channels played, 1-32
     int8_t channelPanning[32]; // each channel's panning: -63 left, 63 right
     uint8_t instrumentCount;   // entries of instruments
-    INSTRUMENT *instruments;   // the instruments
+    INSTRUMENT *instruments;   // instrumentCount records, in the file's order
     uint8_t patternCount;      // entries of patterns, in play order
-    PATTERN *patterns;         // the patterns
+    PATTERN *patterns;         // patternCount records, in play order
     uint16_t trackCount;       // tracks numbered from 1
     TRACK **tracks;            // the tracks by number
     uint8_t tempo; // the starting tempo: tempo x 2 / 5 ticks a second (125 when the file has none)

@@ -4,10 +4,10 @@
 #define NEWTOOLS_INPUT_H
 
 // Key codes of GetKey: 0 no key, 1-255 a character code, 256 + scan code otherwise.
-#define KEY_UP 328    // the Up arrow
-#define KEY_LEFT 331  // the Left arrow
-#define KEY_RIGHT 333 // the Right arrow
-#define KEY_DOWN 336  // the Down arrow
+#define KEY_UP 328    // the Up arrow: 256 + its scan code 72
+#define KEY_LEFT 331  // the Left arrow: 256 + its scan code 75
+#define KEY_RIGHT 333 // the Right arrow: 256 + its scan code 77
+#define KEY_DOWN 336  // the Down arrow: 256 + its scan code 80
 
 // Loads a font file (SizeX, SizeY, 256 glyph cells, six colours) into a new font buffer that
 // keeps only the glyphs with pixels, and sets palette entries 9-14 from it. A file that

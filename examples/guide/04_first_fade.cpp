@@ -13,9 +13,9 @@ int main(int argc, char **argv) {
     if (!guide::start(argc, argv)) return 1;
     // The first retraces as PNGs, to see that none shows the picture (step 7 explains this).
     modex::addRetraceObserver([](const modex::Retrace &r) {
-        if (!guide::pngDir.empty() && r.frame < 4)
+        if (!guide::pngDir.empty() && r.waited < 4)
             modex::writeRetracePng(
-                guide::pngDir + "/04_retrace_" + std::to_string(r.frame) + ".png", r);
+                guide::pngDir + "/04_retrace_" + std::to_string(r.waited) + ".png", r);
     });
     SET_VGA_MODEX(0, 320, 200, 4); // page 0 is active and shown
     SET_DISPLAY_PAGE(1);           // show the blank page 1 instead, before anything is drawn

@@ -13,7 +13,7 @@ int main(int argc, char **argv) {
     if (!guide::start(argc, argv)) return 1;
     // The retrace just after the flip of Fade(3), the first to show the picture.
     modex::addRetraceObserver([](const modex::Retrace &r) {
-        if (!guide::pngDir.empty() && r.frame == 2)
+        if (!guide::pngDir.empty() && r.waited == 2)
             modex::writeRetracePng(guide::pngDir + "/06_fade3_first.png", r);
     });
     SET_VGA_MODEX(0, 320, 200, 4);

@@ -17,8 +17,8 @@ int main(int argc, char **argv) {
     const std::string dir = argv[1]; // a folder that exists
     bool written = true;
     modex::addRetraceObserver([&](const modex::Retrace &r) { // at each retrace waited for
-        const std::string file = dir + "/07_retrace_" + std::to_string(r.frame) + ".png";
-        if (r.frame % 16 == 0 && !modex::writeRetracePng(file, r)) written = false;
+        const std::string file = dir + "/07_retrace_" + std::to_string(r.waited) + ".png";
+        if (r.waited % 16 == 0 && !modex::writeRetracePng(file, r)) written = false;
     });
     SET_VGA_MODEX(0, 320, 200, 4);
     SET_DISPLAY_PAGE(1);

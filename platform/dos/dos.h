@@ -27,7 +27,7 @@ inline constexpr int kKeyBufferSize = 15;
 bool pushKey(unsigned short word);
 // Removes every waiting key and any half-read console character.
 void clearKeys();
-// Number of key words waiting.
+// Key words waiting in the BIOS buffer, 0 to kKeyBufferSize.
 int keysWaiting();
 // Sets a BIOS video mode; mode 3 (80x25 colour text) ends graphics output and clears the
 // text screen.

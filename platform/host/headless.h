@@ -33,7 +33,7 @@ class NoInput final : public Input {
 // A screen that shows nothing.
 class NoVideo final : public Video {
   public:
-    void show(const Frame &, std::int64_t, double) override {}
+    void show(const Picture &, std::int64_t, double) override {}
     void textMode() override {}
 };
 

@@ -41,20 +41,21 @@ class Input {
 };
 
 // One picture as the display adapter scans it out: 8-bit indices through six-bit levels.
-struct Frame {
+struct Picture {
     const std::uint8_t *pixels; // width x height palette indices, row after row
     int width;                  // pixels in a row
     int height;                 // rows
     const std::uint8_t *dac;    // 256 x 3 six-bit levels, entry 0 red first
 };
 
-// The screen.
+// The screen: shows the picture of each retrace the program waits for, and gives way to the
+// text mode.
 class Video {
   public:
     virtual ~Video() = default;
-    // Shows `frame` from retrace number `retrace` on, whose moment on the clock is `at` (the
+    // Shows `picture` from retrace number `retrace` on, whose moment on the clock is `at` (the
     // clock has just reached it).
-    virtual void show(const Frame &frame, std::int64_t retrace, double at) = 0;
+    virtual void show(const Picture &picture, std::int64_t retrace, double at) = 0;
     // The text mode was set: the graphics picture goes (a window closes).
     virtual void textMode() = 0;
 };
@@ -65,7 +66,7 @@ struct AudioFormat {
     int rate = 0;        // frames a second
     int sampleBytes = 0; // 1 or 2
     int channels = 0;    // 1 mono, 2 stereo
-    // Bytes of one frame.
+    // Bytes of one frame: a sample for each channel (4 in 16-bit stereo).
     int frameBytes() const { return sampleBytes * channels; }
     // Whether it is a format an output plays: a rate, 1 or 2 bytes a sample, 1 or 2 channels.
     bool valid() const {
@@ -116,13 +117,14 @@ class SoundDevice {
 class Host {
   public:
     virtual ~Host() = default;
-    // The machine's clock.
+    // The clock that the Mode X layer waits for retraces on and the sound kit's timers tick by.
     virtual Clock &clock() = 0;
-    // Its keyboard.
+    // The keyboard that the DOS layer polls for the key words of its keyboard buffer.
     virtual Input &input() = 0;
-    // Its screen.
+    // The screen that the Mode X layer shows each retrace's picture on; the DOS layer puts it
+    // in text mode.
     virtual Video &video() = 0;
-    // Its sound output.
+    // The sound output that the sound kit's detection looks for and its mixer writes to.
     virtual SoundDevice &audio() = 0;
     // Whether its text screen is the terminal the program was started from, so that
     // clearing the text screen clears that terminal: true only for a host whose graphics

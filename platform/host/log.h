@@ -29,7 +29,7 @@ using Sink = void (*)(const Message &message, void *user);
 void setSink(Sink sink, void *user = nullptr);
 // Hands a message to the sink.
 void tell(const Message &message);
-// A Kind::Note from `from`.
+// Tells `text` as a plain note (Kind::Note) from the module `from`.
 void note(const char *from, std::string text);
 
 // The default wording: "FROM: TEXT", with "; the program goes on without sound" after a

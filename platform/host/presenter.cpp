@@ -14,13 +14,13 @@ Presenter::~Presenter() {
     clock_.setWaiter(nullptr);
 }
 
-void Presenter::show(const Frame &frame, std::int64_t retrace, double at) {
+void Presenter::show(const Picture &picture, std::int64_t retrace, double at) {
     const std::optional<std::int64_t> sound =
         clock_.paced() ? clock_.soundFrameOf(at) : std::nullopt;
     if (!sound) {
         // Anything kept is older than this picture and goes unseen.
         while (!kept_.empty()) dropOldest();
-        present(frame, retrace, at);
+        present(picture, retrace, at);
         return;
     }
     Kept k;
@@ -28,14 +28,14 @@ void Presenter::show(const Frame &frame, std::int64_t retrace, double at) {
         k = std::move(spare_.back());
         spare_.pop_back();
     }
-    k.pixels.assign(frame.pixels, frame.pixels + static_cast<std::size_t>(frame.width) *
-                                                     static_cast<std::size_t>(frame.height));
-    std::memcpy(k.dac.data(), frame.dac, k.dac.size());
-    k.width = frame.width;
-    k.height = frame.height;
+    k.pixels.assign(picture.pixels, picture.pixels + static_cast<std::size_t>(picture.width) *
+                                                         static_cast<std::size_t>(picture.height));
+    std::memcpy(k.dac.data(), picture.dac, k.dac.size());
+    k.width = picture.width;
+    k.height = picture.height;
     k.retrace = retrace;
     k.at = at;
-    k.frame = *sound;
+    k.soundFrame = *sound;
     kept_.push_back(std::move(k));
     runDue(clock_.wall().now());
 }
@@ -46,7 +46,7 @@ void Presenter::textMode() {
 }
 
 std::optional<double> Presenter::dueOf(const Kept &k) const {
-    const std::optional<double> heard = clock_.wallTimeHeard(k.frame);
+    const std::optional<double> heard = clock_.wallTimeHeard(k.soundFrame);
     if (!heard) return std::nullopt;
     return *heard - presentCost_;
 }
@@ -75,10 +75,10 @@ void Presenter::present(const Kept &k) {
     present({k.pixels.data(), k.width, k.height, k.dac.data()}, k.retrace, k.at);
 }
 
-void Presenter::present(const Frame &frame, std::int64_t retrace, double at) {
+void Presenter::present(const Picture &picture, std::int64_t retrace, double at) {
     Clock &wall = clock_.wall();
     const double start = wall.now();
-    screen_.show(frame, retrace, at);
+    screen_.show(picture, retrace, at);
     const double cost = wall.now() - start;
     // What a present takes, so that the next starts that much before its moment.
     presentCost_ = presentCost_ == 0 ? cost : 0.9 * presentCost_ + 0.1 * cost;

@@ -24,7 +24,7 @@ class Presenter final : public Video, public Waiter {
     ~Presenter() override;
 
     // Keeps the picture for the moment its retrace's sound is heard, or puts it up now.
-    void show(const Frame &frame, std::int64_t retrace, double at) override;
+    void show(const Picture &picture, std::int64_t retrace, double at) override;
     // Drops what is kept; the screen goes to text mode.
     void textMode() override;
 
@@ -34,7 +34,7 @@ class Presenter final : public Video, public Waiter {
     // while the clock is not paced), dropping the older ones, which came too late.
     void runDue(double now) override;
 
-    // Pictures kept now.
+    // How many pictures wait now for their sound to be heard.
     std::size_t kept() const { return kept_.size(); }
 
   private:
@@ -44,11 +44,11 @@ class Presenter final : public Video, public Waiter {
         int width = 0, height = 0;
         std::int64_t retrace = 0;
         double at = 0;
-        std::int64_t frame = 0; // of the sound, heard when it goes up
+        std::int64_t soundFrame = 0; // its retrace's sound: it goes up when that is heard
     };
     // When `k` is to go up, on the wall clock; none while its moment is unknown.
     std::optional<double> dueOf(const Kept &k) const;
-    void present(const Frame &frame, std::int64_t retrace, double at);
+    void present(const Picture &picture, std::int64_t retrace, double at);
     void present(const Kept &k);
     // Hands the oldest kept picture's buffers back for reuse.
     void dropOldest();

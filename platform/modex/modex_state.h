@@ -23,11 +23,11 @@ using Dac = std::array<std::uint8_t, 256 * 3>;    // six-bit levels, entry 0 red
 
 // What an observer learns at each retrace that the program waited for.
 struct Retrace {
-    std::int64_t frame; // number of the wait, from 0
-    double time;        // the retrace's time in seconds
-    int displayPage;    // page shown
-    const Page &page;   // its pixels
-    const Dac &dac;     // the DAC at that moment
+    std::int64_t waited; // retraces waited for before this one: its number, from 0
+    double time;         // the retrace's time in seconds
+    int displayPage;     // the page (0-3) shown from this retrace on
+    const Page &page;    // its pixels
+    const Dac &dac;      // the DAC at that moment
 };
 
 // Registers a routine run at every retrace the program waits for, after the picture is shown,
@@ -44,9 +44,10 @@ void addTextObserver(std::function<void(std::string_view text)> observer);
 const Page &page(int n);
 // Page `n` (0-3), to change directly, as a test sets up a picture.
 Page &mutablePage(int n);
-// The DAC's 256 entries.
+// The DAC as the program has set it: 256 entries of red, green and blue; all 0 at start and
+// after SET_VGA_MODEX.
 const Dac &dac();
-// The page shown.
+// The page (0-3) shown: the last SET_DISPLAY_PAGE's; 0 at start and after SET_VGA_MODEX.
 int displayPage();
 // Number of retraces waited for so far.
 std::int64_t retracesWaited();

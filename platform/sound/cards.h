@@ -19,7 +19,8 @@ enum class CardPlayer : std::uint8_t {
     kit,   // the kit itself, with no device interface (gusStartVoice)
 };
 
-// One kind of card.
+// One row of the card table: a card type with its name, detection, device interface, where a
+// simulated one stands, and the fields of its record.
 struct CardKind {
     int id;                        // SOUNDCARD::ID
     const char *name;              // the record's name; null: "Sound card of type N"

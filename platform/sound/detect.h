@@ -19,12 +19,12 @@ enum {
 
 // A sound card as its detection found it.
 struct SOUNDCARD {
-    std::int8_t ID;             // card type
+    std::int8_t ID;             // card type, an ID_ value above
     std::uint16_t version;      // version as found (0x0100 for the Gravis Ultrasound)
     char name[32];              // zero-terminated
     std::uint16_t ioPort;       // I/O base port
     std::int8_t dmaIRQ;         // interrupt request line
-    std::int8_t dmaChannel;     // DMA channel
+    std::int8_t dmaChannel;     // DMA channel that carries the card's sound
     std::uint16_t minRate;      // lowest mixing rate, Hz
     std::uint16_t maxRate;      // highest mixing rate, Hz
     std::int8_t stereo;         // 1 stereo, 0 mono
@@ -36,13 +36,14 @@ struct SOUNDCARD {
 // A Gravis Ultrasound, from the environment variable ULTRASND ("port,dma,dma2,irq,irq2",
 // the port in hexadecimal).
 int detectGUS(SOUNDCARD *card);
-// A Pro Audio Spectrum, Pro Audio Spectrum+ or Pro Audio Spectrum 16.
+// A Pro Audio Spectrum, Pro Audio Spectrum+ or Pro Audio Spectrum 16: found only when a tool
+// simulates one (control.h), as are the Aria and the Sound Blasters below.
 int detectPAS(SOUNDCARD *card);
-// An Aria sound card.
+// An Aria sound card, when simulated.
 int detectAria(SOUNDCARD *card);
 // A Sound Blaster 16 ASP: the machine's own sound output, when it opens.
 int detectSB16(SOUNDCARD *card);
-// A Sound Blaster Pro.
+// A Sound Blaster Pro, when simulated.
 int detectSBPro(SOUNDCARD *card);
-// A Sound Blaster.
+// A Sound Blaster (mono), when simulated.
 int detectSB(SOUNDCARD *card);

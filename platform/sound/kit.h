@@ -24,7 +24,7 @@
 
 namespace sound {
 
-// The Timer Service.
+// The Timer Service (timer.h): whether it is started, and the host's timers of its routines.
 struct TimerState {
     bool started = false;
     std::vector<int> timers; // the host's timers of the routines added
@@ -47,7 +47,7 @@ struct Output {
     std::vector<std::uint8_t> out;
 };
 
-// The mixer.
+// The mixer (mcp.h): the device interface and the card it is bound to, and its output.
 struct Mixer {
     const SOUNDDEVICE *device = nullptr; // the card's interface, once it has started
     SOUNDDEVICE deviceOps{};
@@ -55,7 +55,7 @@ struct Mixer {
     std::optional<Output> output; // while the mixer is started
 };
 
-// The channel interface.
+// The channel interface (cdi.h): the device serving each channel, and the channels set up.
 struct Channels {
     bool started = false;
     std::array<CDIDEVICE *, 32> device{}; // which device serves each channel
@@ -74,9 +74,9 @@ class Kit {
   public:
     // A kit with this build's song engine.
     Kit();
-    // A kit with `engine`.
+    // A kit whose songs `engine` loads and plays, in place of this build's.
     explicit Kit(std::unique_ptr<Engine> engine);
-    // The song engine.
+    // The engine that loads and plays the songs; the kit owns it.
     Engine &engine() { return *engine_; }
 
     std::mutex mutex; // the mixer and the engine: taken by the routine and by the calls on them

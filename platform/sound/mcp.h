@@ -10,20 +10,21 @@
 struct SOUNDDEVICE {
     const char *name;             // the interface's name
     int (*init)(SOUNDCARD *card); // starts the card: 0, or -1 when it does not answer
-    void (*close)(void);          // stops it
+    void (*close)(void);          // stops the card; mcpClose calls it
 };
 
-// A device interface: fills in the operations of its kind of card. Returns 0.
+// A device interface: fills in the operations of its kind of card. Returns 0. Each drives the
+// host's sound output and starts only the card types whose row in the card table names it.
 typedef int (*SDI_INIT)(SOUNDDEVICE *device);
-// The Sound Blaster's device interface.
+// The Sound Blaster's: its init starts a card of type ID_SB only.
 int SDI_SB(SOUNDDEVICE *device);
-// The Sound Blaster Pro's device interface.
+// The Sound Blaster Pro's: its init starts a card of type ID_SBPRO only.
 int SDI_SBPro(SOUNDDEVICE *device);
-// The Pro Audio Spectrum's device interface (all three kinds).
+// The Pro Audio Spectrum's: its init starts a card of type ID_PAS, ID_PASPLUS or ID_PAS16.
 int SDI_PAS(SOUNDDEVICE *device);
-// The Sound Blaster 16's device interface.
+// The Sound Blaster 16's: its init starts a card of type ID_SB16 only.
 int SDI_SB16(SOUNDDEVICE *device);
-// The Aria's device interface.
+// The Aria's: its init starts a card of type ID_ARIA only.
 int SDI_ARIA(SOUNDDEVICE *device);
 
 // The mixer's start-up record.

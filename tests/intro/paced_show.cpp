@@ -28,7 +28,7 @@ class NotingScreen final : public host::Video {
   public:
     NotingScreen(const host::Clock &wall, const host::SoundDevice &device, std::FILE *out)
         : wall_(wall), device_(device), out_(out) {}
-    void show(const host::Frame &f, std::int64_t, double at) override {
+    void show(const host::Picture &f, std::int64_t, double at) override {
         std::fprintf(out_, "%.6f\t%.9f\t%lld\t%lld\t%08x\t%08x\n", at, wall_.now(),
                      static_cast<long long>(device_.heard()),
                      static_cast<long long>(device_.startLead()), crc32Of(f.dac, 768),

@@ -44,7 +44,7 @@ class FakeHost final : public host::Host {
     struct Video final : host::Video {
         FakeHost &h;
         explicit Video(FakeHost &o) : h(o) {}
-        void show(const host::Frame &f, std::int64_t retrace, double) override {
+        void show(const host::Picture &f, std::int64_t retrace, double) override {
             h.shown.push_back({retrace, h.clock_.now(), f.pixels[0], f.dac[0]});
         }
         void textMode() override { ++h.textModes; }

@@ -35,7 +35,7 @@ class NotingScreen final : public host::Video {
     };
     std::vector<Shown> shown;
     const host::SoundDevice *device = nullptr;
-    void show(const host::Frame &f, std::int64_t retrace, double) override {
+    void show(const host::Picture &f, std::int64_t retrace, double) override {
         shown.push_back({wall_.now(), retrace, f.pixels[0], device ? device->heard() : -1});
     }
     void textMode() override {}

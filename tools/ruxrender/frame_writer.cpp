@@ -62,7 +62,7 @@ void writeTraceHeader(std::FILE *f) {
 }
 
 void writeTraceLine(std::FILE *f, const modex::Retrace &r, int pattern, int row) {
-    std::fprintf(f, "%lld\t%.6f\t%d\t%d\t%d\t", static_cast<long long>(r.frame), r.time, pattern,
+    std::fprintf(f, "%lld\t%.6f\t%d\t%d\t%d\t", static_cast<long long>(r.waited), r.time, pattern,
                  row, r.displayPage);
     writeLevels(f, r.dac, 1);
     std::fputc('\t', f);
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> pictureOf(const modex::Retrace &r, bool scaled) {
 
 std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r, bool scaled) {
     const std::vector<std::uint8_t> rgb = pictureOf(r, scaled);
-    return writeWhole(framePath(dir, r.frame, "png"), [&](std::FILE *f) {
+    return writeWhole(framePath(dir, r.waited, "png"), [&](std::FILE *f) {
         // Unscaled, a pixel is 1.2 times as high as wide: 6 make a unit across, 5 down.
         return scaled ? formats::writePng(f, kScaledWidth, kScaledHeight, rgb.data())
                       : formats::writePng(f, modex::kWidth, modex::kHeight, rgb.data(),
@@ -104,8 +104,8 @@ std::optional<WriteError> writeDump(const std::string &dir, const modex::Retrace
         return writeWhole(path,
                           [&](std::FILE *f) { return std::fwrite(data, 1, size, f) == size; });
     };
-    if (auto e = put(framePath(dir, r.frame, "page"), r.page.data(), r.page.size())) return e;
-    return put(framePath(dir, r.frame, "dac"), r.dac.data(), r.dac.size());
+    if (auto e = put(framePath(dir, r.waited, "page"), r.page.data(), r.page.size())) return e;
+    return put(framePath(dir, r.waited, "dac"), r.dac.data(), r.dac.size());
 }
 
 } // namespace ruxrender

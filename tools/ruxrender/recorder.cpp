@@ -162,11 +162,11 @@ std::optional<int> Recorder::retrace(const modex::Retrace &r, int pattern, int r
         if (std::fflush(soundLogFile_) != 0 || std::ferror(soundLogFile_))
             return fileFault(soundLog_.path(), errno);
     }
-    if (!what_.pngDir.empty() && r.frame % what_.pngEvery == 0) {
+    if (!what_.pngDir.empty() && r.waited % what_.pngEvery == 0) {
         if (auto e = writePng(what_.pngDir, r, what_.pngScale)) return fileFault(e->path, e->error);
         ++pngs_;
     }
-    if (!what_.dumpDir.empty() && r.frame >= what_.dumpFrom) {
+    if (!what_.dumpDir.empty() && r.waited >= what_.dumpFrom) {
         if (auto e = writeDump(what_.dumpDir, r)) return fileFault(e->path, e->error);
         ++dumps_;
     }
@@ -177,7 +177,7 @@ std::optional<int> Recorder::retrace(const modex::Retrace &r, int pattern, int r
     }
     if (wavError_) return fileFault(wav_.path(), wavError_);
     // Recorded whole: the summary and a stop after it count this retrace.
-    last_ = {r.frame + 1, r.time, pattern, row};
+    last_ = {r.waited + 1, r.time, pattern, row};
     progress_->update(last_);
     return std::nullopt;
 }

@@ -316,9 +316,9 @@ int main(int argc, char **argv) {
         if (auto status = recorder().retrace(r, ampGetPattern(), ampGetRow()))
             throw RunEnded{*status};
         // Key test N of the frame loop comes right after retrace N.
-        if (o.keyAt && *o.keyAt == r.frame) dos::pushKey(kSpace);
-        if (o.stopAfter && r.frame + 1 >= *o.stopAfter) throw RunEnded{0};
-        if (!o.stopAfter && r.frame + 1 >= kFrameLimit) {
+        if (o.keyAt && *o.keyAt == r.waited) dos::pushKey(kSpace);
+        if (o.stopAfter && r.waited + 1 >= *o.stopAfter) throw RunEnded{0};
+        if (!o.stopAfter && r.waited + 1 >= kFrameLimit) {
             recorder().say("stopped after " + std::to_string(kFrameLimit) +
                            " frames; the show did not end");
             throw RunEnded{0};

@@ -13,7 +13,7 @@
 
 namespace host::sdl {
 
-// One output of the table.
+// One row of the table of outputs: its names and how to make one.
 struct OutputKind {
     const char *name;                             // as RUXINTRO_AUDIO names it
     const char *what;                             // as messages name it

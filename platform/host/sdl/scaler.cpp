@@ -1,5 +1,5 @@
 // The window's own scaler: per-column and per-row taps made once per size, each source row
-// that the output takes scaled across once a frame, and each output row a copy of one such
+// that the output takes scaled across once a picture, and each output row a copy of one such
 // row or a blend of two.
 #include <host/sdl/scaler.h>
 

@@ -95,7 +95,7 @@ bool Window::open(std::string &reason) {
             return fail(reason, "cannot draw into the window");
     }
     if (way == Way::Renderer && !renderer_) return fail(reason, "cannot create a renderer");
-    // The thread that opens the window draws and presents every frame, each due at its
+    // The thread that opens the window draws and presents every picture, each due at its
     // retrace: a high priority, where the system grants one (to root, or through RealtimeKit),
     // keeps busy cores from making it late. Without one it runs as before.
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
@@ -140,9 +140,9 @@ void Window::poll(const KeySink &sink) {
     }
 }
 
-void Window::show(const Frame &frame, std::int64_t, double) {
+void Window::show(const Picture &picture, std::int64_t, double) {
     pumpEvents();
-    if (window_) present(frame);
+    if (window_) present(picture);
 }
 
 bool Window::fail(std::string &reason, const char *what) {
@@ -186,44 +186,45 @@ void Window::toggleFullscreen() {
     redraw_ = true;
 }
 
-void Window::updateTable(const Frame &frame, Uint32 format) {
-    if (format == lutFormat_ && std::memcmp(frame.dac, lutDac_.data(), lutDac_.size()) == 0) return;
+void Window::updateTable(const Picture &picture, Uint32 format) {
+    if (format == lutFormat_ && std::memcmp(picture.dac, lutDac_.data(), lutDac_.size()) == 0)
+        return;
     SDL_PixelFormat *f = SDL_AllocFormat(format);
     if (!f) return;
     for (int i = 0; i < 256; ++i)
-        lut_[i] = SDL_MapRGB(f, formats::eightBitLevel(frame.dac[i * 3]),
-                             formats::eightBitLevel(frame.dac[i * 3 + 1]),
-                             formats::eightBitLevel(frame.dac[i * 3 + 2]));
+        lut_[i] = SDL_MapRGB(f, formats::eightBitLevel(picture.dac[i * 3]),
+                             formats::eightBitLevel(picture.dac[i * 3 + 1]),
+                             formats::eightBitLevel(picture.dac[i * 3 + 2]));
     SDL_FreeFormat(f);
-    std::memcpy(lutDac_.data(), frame.dac, lutDac_.size());
+    std::memcpy(lutDac_.data(), picture.dac, lutDac_.size());
     lutFormat_ = format;
 }
 
-bool Window::alreadyShown(const Frame &frame) const {
-    const std::size_t n = static_cast<std::size_t>(frame.width) * frame.height;
+bool Window::alreadyShown(const Picture &picture) const {
+    const std::size_t n = static_cast<std::size_t>(picture.width) * picture.height;
     return !redraw_ && shownPixels_.size() == n &&
-           std::memcmp(shownPixels_.data(), frame.pixels, n) == 0 &&
-           std::memcmp(shownDac_.data(), frame.dac, shownDac_.size()) == 0;
+           std::memcmp(shownPixels_.data(), picture.pixels, n) == 0 &&
+           std::memcmp(shownDac_.data(), picture.dac, shownDac_.size()) == 0;
 }
 
-void Window::present(const Frame &frame) {
-    if (frame.width <= 0 || frame.height <= 0 || alreadyShown(frame)) return;
-    if (!(renderer_ ? presentByRenderer(frame) : presentByScaler(frame))) return;
+void Window::present(const Picture &picture) {
+    if (picture.width <= 0 || picture.height <= 0 || alreadyShown(picture)) return;
+    if (!(renderer_ ? presentByRenderer(picture) : presentByScaler(picture))) return;
     redraw_ = false;
-    shownPixels_.assign(frame.pixels,
-                        frame.pixels + static_cast<std::size_t>(frame.width) * frame.height);
-    std::memcpy(shownDac_.data(), frame.dac, shownDac_.size());
+    shownPixels_.assign(picture.pixels,
+                        picture.pixels + static_cast<std::size_t>(picture.width) * picture.height);
+    std::memcpy(shownDac_.data(), picture.dac, shownDac_.size());
 }
 
-bool Window::presentByRenderer(const Frame &frame) {
-    updateTable(frame, SDL_PIXELFORMAT_ARGB8888);
+bool Window::presentByRenderer(const Picture &picture) {
+    updateTable(picture, SDL_PIXELFORMAT_ARGB8888);
     void *pixels;
     int pitch;
     if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return false;
-    const int w = std::min(frame.width, kWidth), h = std::min(frame.height, kHeight);
+    const int w = std::min(picture.width, kWidth), h = std::min(picture.height, kHeight);
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(pixels) + y * pitch);
-        const std::uint8_t *src = frame.pixels + y * frame.width;
+        const std::uint8_t *src = picture.pixels + y * picture.width;
         for (int x = 0; x < w; ++x) row[x] = lut_[src[x]];
     }
     SDL_UnlockTexture(picture_);
@@ -256,13 +257,13 @@ bool Window::presentByRenderer(const Frame &frame) {
     return true;
 }
 
-bool Window::presentByScaler(const Frame &frame) {
+bool Window::presentByScaler(const Picture &picture) {
     SDL_Surface *s = SDL_GetWindowSurface(window_);
     if (!s || s->w <= 0 || s->h <= 0) return false;
     const bool direct = scalerWrites(*s->format);
     const bool fresh = redraw_ || s->pixels != surfacePixels_;
-    updateTable(frame, direct ? s->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888});
-    scaler_.resize(frame.width, frame.height, s->w, s->h);
+    updateTable(picture, direct ? s->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888});
+    scaler_.resize(picture.width, picture.height, s->w, s->h);
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     std::uint32_t *out;
     std::ptrdiff_t pitch;
@@ -277,7 +278,7 @@ bool Window::presentByScaler(const Frame &frame) {
     // The borders stay as they are drawn until the window changes.
     if (fresh)
         scaler_.fillBorders(out, pitch, direct ? SDL_MapRGB(s->format, 0, 0, 0) : 0xFF000000u);
-    scaler_.scale(frame.pixels, lut_.data(), out, pitch);
+    scaler_.scale(picture.pixels, lut_.data(), out, pitch);
     if (!direct)
         SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_ARGB8888, out, static_cast<int>(pitch),
                           s->format->format, s->pixels, s->pitch);

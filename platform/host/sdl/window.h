@@ -1,4 +1,4 @@
-// The SDL2 window: the screen and the keyboard of the SDL host. Each shown frame is enlarged
+// The SDL2 window: the screen and the keyboard of the SDL host. Each shown picture is enlarged
 // by nearest neighbour to a whole multiple of the largest 4:3 area that fits and then
 // smoothly down to that area, so every pixel has the same size: by SDL's renderer where its
 // GL draws on a GPU, else by the window's own scaler (scaler.h) into the window's surface.
@@ -33,7 +33,7 @@ class Window final : public Input, public Video {
     bool open(std::string &reason);
 
     void poll(const KeySink &sink) override;
-    void show(const Frame &frame, std::int64_t retrace, double at) override;
+    void show(const Picture &picture, std::int64_t retrace, double at) override;
     void textMode() override { close(); }
 
   private:
@@ -43,20 +43,20 @@ class Window final : public Input, public Video {
     bool openRenderer(bool vsync);
     void closeRenderer();
     // Handles the window's events: keys are kept for poll(), Alt+Enter toggles fullscreen,
-    // closing the window is taken as Esc, and any change to the window has the next frame
+    // closing the window is taken as Esc, and any change to the window has the next picture
     // drawn in full.
     void pumpEvents();
     void toggleFullscreen();
-    // The colour table of the frame's DAC in SDL pixel format `format`, kept until either
+    // The colour table of the picture's DAC in SDL pixel format `format`, kept until either
     // changes.
-    void updateTable(const Frame &frame, Uint32 format);
-    // True when the window shows `frame` already, with its DAC, and nothing has changed.
-    bool alreadyShown(const Frame &frame) const;
-    // Shows `frame` unless it is shown already; what was shown is kept for the next time.
-    void present(const Frame &frame);
-    // Draws and presents `frame` one way or the other; false when SDL fails.
-    bool presentByRenderer(const Frame &frame);
-    bool presentByScaler(const Frame &frame);
+    void updateTable(const Picture &picture, Uint32 format);
+    // True when the window shows `picture` already, with its DAC, and nothing has changed.
+    bool alreadyShown(const Picture &picture) const;
+    // Shows `picture` unless it is shown already; what was shown is kept for the next time.
+    void present(const Picture &picture);
+    // Draws and presents `picture` one way or the other; false when SDL fails.
+    bool presentByRenderer(const Picture &picture);
+    bool presentByScaler(const Picture &picture);
 
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr; // null when the window's own scaler draws
@@ -70,9 +70,9 @@ class Window final : public Input, public Video {
     std::array<Uint32, 256> lut_{};
     std::array<std::uint8_t, 768> lutDac_{};
     Uint32 lutFormat_ = SDL_PIXELFORMAT_UNKNOWN;
-    std::vector<std::uint8_t> shownPixels_; // the frame on screen, to skip a repeat of it
+    std::vector<std::uint8_t> shownPixels_; // the picture on screen, to skip a repeat of it
     std::array<std::uint8_t, 768> shownDac_{};
-    bool redraw_ = true; // the window changed: the next frame is drawn in full
+    bool redraw_ = true; // the window changed: the next picture is drawn in full
 };
 
 } // namespace host::sdl

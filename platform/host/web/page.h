@@ -10,7 +10,7 @@
 namespace host::web::page {
 
 // Hands the page a copy of the picture (`width` x `height` colour indexes) and of its
-// colours (256 x 3 eight-bit levels), shown at its next animation frame; `retrace` is the
+// colours (256 x 3 eight-bit levels), drawn when the browser next paints; `retrace` is the
 // retrace it belongs to.
 void show(const std::uint8_t *pixels, int width, int height, const std::uint8_t *colours,
           double retrace);

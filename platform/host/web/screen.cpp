@@ -20,10 +20,10 @@ void Screen::poll(const KeySink &sink) {
 
 // The page is given the DAC's levels as the display shows them, so that it has no
 // conversion of its own.
-void Screen::show(const Frame &frame, std::int64_t retrace, double) {
+void Screen::show(const Picture &picture, std::int64_t retrace, double) {
     for (std::size_t i = 0; i < colours_.size(); ++i)
-        colours_[i] = formats::eightBitLevel(frame.dac[i]);
-    page::show(frame.pixels, frame.width, frame.height, colours_.data(),
+        colours_[i] = formats::eightBitLevel(picture.dac[i]);
+    page::show(picture.pixels, picture.width, picture.height, colours_.data(),
                static_cast<double>(retrace));
     // The show starts when its sound does: the clock stands still while the page waits.
     if (audio_.waitingToStart()) clock_.hold(page::waitForSound() / 1000.0);

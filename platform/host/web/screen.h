@@ -1,6 +1,6 @@
-// The web host's screen and keyboard: each shown frame goes to the page, which draws the
-// latest one at its next animation frame; keys come from the page's queue of key presses.
-// The first frame after the sound output opened waits, with the page's prompt over it, until
+// The web host's screen and keyboard: each shown picture goes to the page, which draws the
+// latest one when the browser next paints; keys come from the page's queue of key presses.
+// The first picture after the sound output opened waits, with the page's prompt over it, until
 // a click or key has started the sound.
 #pragma once
 
@@ -17,13 +17,13 @@ class Screen final : public Input, public Video {
   public:
     Screen(Clock &clock, WorkletSink &audio) : clock_(clock), audio_(audio) {}
     void poll(const KeySink &sink) override;
-    void show(const Frame &frame, std::int64_t retrace, double at) override;
+    void show(const Picture &picture, std::int64_t retrace, double at) override;
     void textMode() override;
 
   private:
     Clock &clock_;
     WorkletSink &audio_;
-    std::array<std::uint8_t, 256 * 3> colours_{}; // the shown frame's DAC in eight-bit levels
+    std::array<std::uint8_t, 256 * 3> colours_{}; // the shown picture's DAC in eight-bit levels
 };
 
 } // namespace host::web
