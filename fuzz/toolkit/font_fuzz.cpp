@@ -2,8 +2,8 @@
 // only its first 4 + 256 x cell + 18 bytes, and what follows is the text to draw: records of a
 // byte `how` (place how % 25 of the page's corners, edges, centre and beyond, drawn through
 // how / 25 % 6: each character alone, Write_PutString, or Write justified 0-3), a length and
-// that many characters, up to kTextBytes in all. A font with nothing after it draws every
-// character alone at the centre, and characters 1-255 once more through Write, ten or so a place.
+// that many characters, up to kTextBytes in all: only the glyphs the text uses are drawn (the
+// seeds carry texts that reach every way and place).
 // Promises checked: a refused file changes no colour; a font that loads sets only entries
 // 9-14, and draws its text without a fault and without a pixel landing outside page 0.
 #include "memfile.h"
@@ -65,15 +65,6 @@ void Draw(const unsigned char *font, int how, const std::uint8_t *text, std::siz
 }
 
 void DrawText(const unsigned char *font, const std::uint8_t *text, std::size_t size) {
-    if (size == 0) {
-        std::uint8_t all[256];
-        for (int c = 0; c < 256; ++c) all[c] = static_cast<std::uint8_t>(c);
-        Draw(font, 12, all, 256);
-        // Characters 1-255 in runs of ten, the last of fifteen, one run a place.
-        for (int place = 0; place < 25; ++place)
-            Draw(font, place + 25 * (2 + place % 4), all + 1 + 10 * place, place < 24 ? 10 : 15);
-        return;
-    }
     size = std::min(size, kTextBytes);
     for (std::size_t at = 0; at < size;) {
         const int how = text[at++];
