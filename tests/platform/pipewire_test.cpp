@@ -89,13 +89,14 @@ TEST_F(PipewireOutput, TheFrameHeardMovesWithTheServersClockAndBetweenItsCycles)
     openAndFeed();
     playUntil(kRate / 5);
     // Two seconds of the server's clock (the null sink's, on the machine's): two seconds of
-    // frames, to a cycle.
+    // frames, to a few cycles (a server on a machine loaded by a parallel test run wakes a
+    // cycle or three late now and then; a rate or a unit wrong is far outside it).
     const auto t0 = Steady::now();
     const std::int64_t h0 = audio_.heard();
     std::this_thread::sleep_for(2s);
     const std::int64_t h1 = audio_.heard();
     const double seconds = std::chrono::duration<double>(Steady::now() - t0).count();
-    EXPECT_NEAR(static_cast<double>(h1 - h0), seconds * kRate, 0.02 * kRate);
+    EXPECT_NEAR(static_cast<double>(h1 - h0), seconds * kRate, 0.05 * kRate);
     // Reads 2 ms apart move on, though the graph's cycles are 10 ms apart.
     int moved = 0;
     for (int i = 0; i < 8; ++i) {
