@@ -48,7 +48,7 @@ ${license}
 
 # The code of others compiled into the programs (THIRD-PARTY.md, "Compiled into what we
 # ship"): its section's first paragraph is its notice, the rest its licence. The web site's
-# libopenmpt and chiptune3 are not in the packages; the shared libraries the programs link
+# libopenmpt is not in the packages; the shared libraries the programs link
 # are the system's, with their own packages' copyright files.
 if(PROGRAMS)
   file(READ ${SOURCE}/THIRD-PARTY.md notices)
