@@ -4,6 +4,7 @@
 // pacing itself by sleeping until absolute deadlines. It does that the cheapest way the
 // machine offers, as ruxintro chooses: SDL's renderer where its GL draws on a GPU, else the
 // window's own scaler (host/sdl/scaler.h) straight into the window's surface.
+#include <formats/palette.h>
 #include <host/sdl/scaler.h>
 #include <host/sdl/window.h>
 
@@ -22,7 +23,7 @@ namespace {
 void palette(long k, const SDL_PixelFormat *f, std::uint32_t *lut) {
     for (int i = 0; i < 256; ++i) {
         auto v = static_cast<std::uint8_t>((i + k) & 63);
-        v = static_cast<std::uint8_t>((v << 2) | (v >> 4));
+        v = formats::eightBitLevel(v);
         lut[i] = SDL_MapRGB(f, v, v, v);
     }
 }

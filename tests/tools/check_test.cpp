@@ -193,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "the show sets and dims")},
         Fault{"MusicMissing", "ruxintro.amf", [](const fs::path &p) { fs::remove(p); },
               says("missing, so " + kQuiet)},
+        Fault{"MusicAFolder", "ruxintro.amf",
+              [](const fs::path &p) {
+                  fs::remove(p);
+                  fs::create_directory(p);
+              },
+              says("cannot be read: Is a directory")},
         Fault{"MusicOfAnotherVersion", "ruxintro.amf", [](const fs::path &p) { patch(p, 3, 7); },
               says("offset 3: version byte 7 is not one the reader takes; the reader refuses it "
                    "(moduleError -3: not a music module of a version this reader takes, or "

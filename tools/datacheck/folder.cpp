@@ -187,7 +187,11 @@ Folder readFolder(const fs::path &dir) {
         if (file != kPalette && file != kMusic)
             f.pictures.push_back({file, readPicture(dir / file)});
     f.hasMusic = fs::exists(dir / kMusic);
-    if (f.hasMusic) f.music = formats::readFile((dir / kMusic).string());
+    if (f.hasMusic) {
+        errno = 0;
+        f.music = formats::readFile((dir / kMusic).string());
+        if (!f.music) f.musicError = errno;
+    }
     return f;
 }
 

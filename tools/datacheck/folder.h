@@ -66,6 +66,7 @@ struct Folder {
     std::vector<std::pair<std::string, Picture>> pictures; // sky, water, then the credits
     bool hasMusic = false;
     std::optional<std::vector<std::uint8_t>> music; // its bytes, when it could be read
+    int musicError = 0;                             // errno when it could not
 
     const Picture &picture(const std::string &file) const;
     // True when every picture is there and the strict reader takes it.

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 std::string musicFault(const datacheck::Folder &folder) {
     if (!folder.hasMusic) return "missing, so the show runs without music and never ends by itself";
-    if (!folder.music) return "cannot be read";
+    if (!folder.music) return formats::cannotBe("read", folder.musicError);
     return moduleFault(*folder.music).value_or("");
 }
 
