@@ -1,9 +1,9 @@
-// The calls of worklet.h, into the page's script.
+// The calls of bridge.h, into the page object's `worklet` member (engine.js).
 #include <sound/worklet/bridge.h>
 
 #include <emscripten.h>
 
-#include <algorithm>
+#include <vector>
 
 namespace sound::worklet {
 namespace {
@@ -42,17 +42,13 @@ void setGain(int gain, std::int64_t fromStep) {
 }
 
 std::size_t takeSteps(int song, Step *out, std::size_t max) {
-    double triples[3 * 64];
-    std::size_t taken = 0;
-    while (taken < max) {
-        const int want = static_cast<int>(std::min<std::size_t>(64, max - taken));
-        const int n = pageTakeSteps(song, triples, want);
-        for (int i = 0; i < n; ++i)
-            out[taken++] = {triples[3 * i], static_cast<int>(triples[3 * i + 1]),
-                            static_cast<int>(triples[3 * i + 2])};
-        if (n < want) break;
-    }
-    return taken;
+    std::vector<double> triples(3 * max);
+    const auto n =
+        static_cast<std::size_t>(pageTakeSteps(song, triples.data(), static_cast<int>(max)));
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = {triples[3 * i], static_cast<int>(triples[3 * i + 1]),
+                  static_cast<int>(triples[3 * i + 2])};
+    return n;
 }
 
 double heardFrame() {

@@ -82,9 +82,9 @@ class ModulePlayer extends AudioWorkletProcessor {
       this.playing = false;
       this.engine._rux_engine_stop();
     } else if (msg.type === Type.PLAY) {
-      // Gains sent before the song are its gain from its start.
-      for (const [, g] of this.gains.splice(0)) this.engine._rux_engine_set_gain(g);
       const e = this.engine;
+      // Gains sent before the song are its gain from its start.
+      for (const [, g] of this.gains.splice(0)) e._rux_engine_set_gain(g);
       const at = e._rux_engine_buffer(msg.bytes.length);
       e.HEAPU8.set(msg.bytes, at);
       this.song = msg.song;

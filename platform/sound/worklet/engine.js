@@ -10,7 +10,7 @@ export class Engine {
   // `sound` is the page's sound output (the web host's sound.js).
   constructor(sound) {
     this.sound = sound;
-    this.reported = []; // [song, Float64Array of steps] not yet taken
+    this.reported = []; // [song, Float64Array of steps, how many of them were taken]
     this.lastHeard = { pattern: 0, row: 0 }; // where the program last found the song heard
     sound.onreport = (msg) => this.report(msg);
   }
