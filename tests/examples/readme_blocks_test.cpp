@@ -1,13 +1,16 @@
-// Every code block of README.md stands in a file under examples/, so that what README shows
-// is code the tests build or run. A code block is a fenced one: the lines between a line
-// that starts with ``` and the next such line. Each must appear in one file as consecutive
-// lines, the same but for one indentation added to every line (a block may show the body of
-// a function as it stands in the file); blank lines match blank ones. README has no indented
-// code blocks: no line outside a fence starts with four spaces or a tab.
+// Every code block of README.md and of the modders' page (docs/modding.md) stands in a file
+// under examples/, so that what they show is code the tests build or run. A code block is a
+// fenced one: the lines between a line that starts with ``` and the next such line, either
+// indented alike (a block inside a list item), the fence's indentation taken off each line.
+// Each must appear in one file as consecutive lines, the same but for one indentation added
+// to every line (a block may show the body of a function as it stands in the file); blank
+// lines match blank ones. Neither page has indented code blocks: no line outside a fence
+// starts with four spaces or a tab.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,12 +31,15 @@ bool Blank(const std::string &s) {
     return s.find_first_not_of(" \t\r") == std::string::npos;
 }
 
-bool Fence(const std::string &s) {
-    return s.compare(0, 3, "```") == 0;
+// The indentation of a fence line, or nothing when `s` is none.
+std::optional<std::size_t> Fence(const std::string &s) {
+    const std::size_t at = s.find_first_not_of(' ');
+    if (at == std::string::npos || s.compare(at, 3, "```") != 0) return std::nullopt;
+    return at;
 }
 
 struct Block {
-    int line; // README's line of the opening fence, from 1
+    int line; // the page's line of the opening fence, from 1
     Lines lines;
 };
 
@@ -58,25 +64,31 @@ bool StandsIn(const Lines &file, const Lines &block) {
     return false;
 }
 
-TEST(Readme, EveryCodeBlockStandsInAFileUnderExamples) {
-    const Lines readme = ReadLines(fs::path(RUX_SOURCE_DIR) / "README.md");
-    ASSERT_FALSE(readme.empty());
+class PageBlocks : public testing::TestWithParam<const char *> {};
+
+TEST_P(PageBlocks, EveryCodeBlockStandsInAFileUnderExamples) {
+    const std::string page = GetParam();
+    const Lines lines = ReadLines(fs::path(RUX_SOURCE_DIR) / page);
+    ASSERT_FALSE(lines.empty()) << page;
     std::vector<Block> blocks;
-    bool inFence = false;
-    for (std::size_t i = 0; i < readme.size(); ++i) {
-        const std::string &l = readme[i];
-        if (Fence(l)) {
-            if (!inFence) blocks.push_back({static_cast<int>(i + 1), {}});
-            inFence = !inFence;
-        } else if (inFence) {
-            blocks.back().lines.push_back(l);
+    std::optional<std::size_t> fence; // the open fence's indentation
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string &l = lines[i];
+        if (const auto f = Fence(l); f && (!fence || *f == *fence)) {
+            if (!fence) blocks.push_back({static_cast<int>(i + 1), {}});
+            fence = fence ? std::nullopt : f;
+        } else if (fence) {
+            const bool indented = l.compare(0, *fence, std::string(*fence, ' ')) == 0;
+            EXPECT_TRUE(indented || Blank(l))
+                << page << ":" << i + 1 << " stands left of its block's fence: " << l;
+            blocks.back().lines.push_back(indented ? l.substr(*fence) : "");
         } else {
             EXPECT_FALSE(l.compare(0, 4, "    ") == 0 || (!l.empty() && l[0] == '\t'))
-                << "README.md:" << i + 1 << " would be an indented code block: " << l;
+                << page << ":" << i + 1 << " would be an indented code block: " << l;
         }
     }
-    EXPECT_FALSE(inFence) << "README.md ends inside a code block";
-    EXPECT_GE(blocks.size(), 5u);
+    EXPECT_FALSE(fence) << page << " ends inside a code block";
+    EXPECT_GE(blocks.size(), 4u) << page;
 
     std::vector<Lines> files;
     for (const auto &entry :
@@ -87,10 +99,12 @@ TEST(Readme, EveryCodeBlockStandsInAFileUnderExamples) {
         for (const Lines &f : files) found = found || StandsIn(f, b.lines);
         std::ostringstream text;
         for (const std::string &l : b.lines) text << l << "\n";
-        EXPECT_TRUE(found) << "README.md:" << b.line << ": this block stands in no file under "
+        EXPECT_TRUE(found) << page << ":" << b.line << ": this block stands in no file under "
                            << "examples/:\n"
                            << text.str();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageBlocks, testing::Values("README.md", "docs/modding.md"));
 
 } // namespace

@@ -166,7 +166,8 @@ TEST_F(DebianPackages, EachPackageHoldsItsOwnFilesAndNothingOutsideUsr) {
                                         "usr/share/man/man1/ruxtool.1.gz",
                                         "usr/share/applications/ruxintro.desktop",
                                         "usr/share/doc/ruxintro/copyright",
-                                        "usr/share/doc/ruxintro/changelog.gz"};
+                                        "usr/share/doc/ruxintro/changelog.gz",
+                                        "usr/share/doc/ruxintro/modding.md"};
     for (int n : {16, 22, 24, 32, 48, 64, 128, 256})
         runtime.push_back("usr/share/icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) +
                           "/apps/ruxintro.png");
