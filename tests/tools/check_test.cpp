@@ -54,7 +54,10 @@ std::string verdicts(const std::string &file = "", const std::string &fault = ""
     std::string out;
     for (const std::string &f : kFiles)
         out += f + ": " +
-               (f == file ? fault : f == "ruxintro.amf" ? kOurMusic : std::string("OK")) + "\n";
+               (f == file             ? fault
+                : f == "ruxintro.amf" ? kOurMusic
+                                      : std::string("OK")) +
+               "\n";
     return out;
 }
 
@@ -155,110 +158,179 @@ std::function<std::string(const fs::path &)> says(std::string line) {
 
 const std::string kQuiet = "the show runs without music and never ends by itself";
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, CheckFault,
-    testing::Values(
-        Fault{"PaletteMissing", "intro2.pal", [](const fs::path &p) { fs::remove(p); },
-              says("missing, so every colour it would set stays black")},
-        Fault{"PaletteLevelOver63", "intro2.pal", [](const fs::path &p) { patch(p, 7, 64); },
-              says("offset 7: level 64 is over 63")},
-        // All 256 colours, without the record after them.
-        Fault{"PaletteNotTerminated", "intro2.pal",
-              [](const fs::path &p) { fs::resize_file(p, 768); },
-              says("offset 768: no terminating record")},
-        Fault{"SkyMissing", "sky.spr", [](const fs::path &p) { fs::remove(p); },
-              says("missing, so the intro stops at start-up with \"Error Opening Sprite File "
-                   "for read!\"")},
-        Fault{"WrongMagic", "prod.spr", [](const fs::path &p) { patch(p, 2, 'l'); },
-              says("offset 2: wrong magic \"PElANDRY\" (expected \"PELANDRY\")")},
-        Fault{"ShortFrameBlock", "harto.spr",
-              [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) - 10); },
-              [](const fs::path &p) {
-                  return "offset " + std::to_string(fs::file_size(p) - 10) +
-                         ": frame block ends 10 bytes short";
-              }},
-        Fault{"SkyTooWide", "sky.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 330, 49, 9); }); },
-              says("offset 8: SizeX 330 is wider than the 320 columns the sky scrolls through")},
-        Fault{"SkyTooNarrow", "sky.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 317, 49, 9); }); },
-              says("offset 8: SizeX 317 leaves a gap between the sky's two copies, drawn 318 "
-                   "columns apart (at least 318)")},
-        Fault{"SkyTooTall", "sky.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 50, 9); }); },
-              says("offset 10: SizeY 50 reaches below row 81, under the water from row 82 (at "
-                   "most 49)")},
-        Fault{"SkySeeThrough", "sky.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[320 * 2 + 5] = 0; }); },
-              says("offset 657: colour 0 at (5, 2): the sky is drawn with colour 0 transparent, "
-                   "so older frames show through it")},
-        Fault{"WaterNarrow", "iwater.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 300, 68, 9); }); },
-              says("offset 8: SizeX 300: the water is read in rows of 320 pixels")},
-        Fault{"WaterOverTheQuotation", "iwater.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 69, 9); }); },
-              says("offset 10: SizeY 69 reaches row 150, where the quotation stands (at most "
-                   "68)")},
-        Fault{"CreditTooWide", "gameby.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 20, 1); }); },
-              says("offset 8: SizeX 320 is wider than the 319 columns a credit is drawn in")},
-        Fault{"CreditTooTall", "harto.spr",
-              // Drawn from row 85 under two headings and from row 100 under the third.
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 100, 93, 0); }); },
-              says("offset 10: SizeY 93 reaches below row 191 from row 100 (at most 92)")},
-        Fault{"HeadingInAnotherColour", "musicby.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[3] = 7; }); },
-              says("offset 15: colour 7 at (3, 0): a heading is drawn in colour 1 alone, which "
-                   "the show sets and dims")},
-        // Drawn with colour 0 transparent, a credit without it is a solid block.
-        Fault{"HeadingWithNothingTransparent", "prod.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { recolour(s, 0, 1); }); },
-              says("offset 12: no pixel of colour 0, the transparent one: the show draws it as "
-                   "a solid block of 202 x 99 pixels")},
-        Fault{"NameWithNothingTransparent", "harto.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { recolour(s, 0, 40); }); },
-              says("offset 12: no pixel of colour 0, the transparent one: the show draws it as "
-                   "a solid block of 134 x 31 pixels")},
-        // Duvan's first 294 pixels are blanked, so colour 0 among them counts for nothing.
-        Fault{"DuvanTransparentOnlyWhereBlanked", "vorlan.spr",
-              [](const fs::path &p) {
-                  rewrite(p, [](auto &s) {
-                      recolour(s, 0, 40);
-                      std::fill(s.pixels.begin(), s.pixels.begin() + 294, 0);
-                  });
-              },
-              says("offset 306: no pixel of colour 0, the transparent one: the show draws it as "
-                   "a solid block of 134 x 31 pixels")},
-        Fault{"EmptyHeading", "gameby.spr", [](const fs::path &p) { fs::resize_file(p, 0); },
-              says("is empty")},
-        Fault{"EmptyPalette", "intro2.pal", [](const fs::path &p) { fs::resize_file(p, 0); },
-              says("is empty")},
-        Fault{"EmptyMusic", "ruxintro.amf", [](const fs::path &p) { fs::resize_file(p, 0); },
-              says("is empty, so " + kQuiet)},
-        Fault{"MusicMissing", "ruxintro.amf", [](const fs::path &p) { fs::remove(p); },
-              says("missing, so " + kQuiet)},
-        Fault{"MusicAFolder", "ruxintro.amf",
-              [](const fs::path &p) {
-                  fs::remove(p);
-                  fs::create_directory(p);
-              },
-              says("cannot be read: Is a directory")},
-        Fault{"MusicOfAnotherVersion", "ruxintro.amf", [](const fs::path &p) { patch(p, 3, 7); },
-              says("offset 3: version byte 7 is not one the reader takes; the reader refuses it "
-                   "(moduleError -3: not a music module of a version this reader takes, or "
-                   "beyond its limits), so " +
-                   kQuiet)},
-        Fault{"MusicCutShort", "ruxintro.amf",
-              [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) - 1); },
-              [](const fs::path &p) {
-                  return "offset " + std::to_string(fs::file_size(p) - 1) +
-                         ": the file ends early, in a sample that starts at offset " +
-                         std::to_string(lastSampleAt(p)) +
-                         "; the reader refuses it (moduleError -2: cannot be read, or ends "
-                         "before its last sample), so " +
-                         kQuiet;
-              }}),
-    [](const testing::TestParamInfo<Fault> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, CheckFault,
+                         testing::Values(Fault{"PaletteMissing", "intro2.pal",
+                                               [](const fs::path &p) { fs::remove(p); },
+                                               says("missing, so every colour it would set stays "
+                                                    "black")},
+                                         Fault{"PaletteLevelOver63", "intro2.pal",
+                                               [](const fs::path &p) { patch(p, 7, 64); },
+                                               says("offset 7: level 64 is over 63")},
+                                         // All 256 colours, without the record after them.
+                                         Fault{"PaletteNotTerminated", "intro2.pal",
+                                               [](const fs::path &p) { fs::resize_file(p, 768); },
+                                               says("offset 768: no terminating record")},
+                                         Fault{"SkyMissing", "sky.spr",
+                                               [](const fs::path &p) { fs::remove(p); },
+                                               says("missing, so the intro stops at start-up with "
+                                                    "\"Error Opening Sprite File "
+                                                    "for read!\"")},
+                                         Fault{"WrongMagic", "prod.spr",
+                                               [](const fs::path &p) { patch(p, 2, 'l'); },
+                                               says("offset 2: wrong magic \"PElANDRY\" (expected "
+                                                    "\"PELANDRY\")")},
+                                         Fault{"ShortFrameBlock", "harto.spr",
+                                               [](const fs::path &p) {
+                                                   fs::resize_file(p, fs::file_size(p) - 10);
+                                               },
+                                               [](const fs::path &p) {
+                                                   return "offset " +
+                                                          std::to_string(fs::file_size(p) - 10) +
+                                                          ": frame block ends 10 bytes short";
+                                               }},
+                                         Fault{"SkyTooWide", "sky.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 330, 49, 9); });
+                                               },
+                                               says("offset 8: SizeX 330 is wider than the 320 "
+                                                    "columns the sky scrolls through")},
+                                         Fault{"SkyTooNarrow", "sky.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 317, 49, 9); });
+                                               },
+                                               says("offset 8: SizeX 317 leaves a gap between the "
+                                                    "sky's two copies, drawn 318 "
+                                                    "columns apart (at least 318)")},
+                                         Fault{"SkyTooTall", "sky.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 320, 50, 9); });
+                                               },
+                                               says("offset 10: SizeY 50 reaches below row 81, "
+                                                    "under the water from row 82 (at "
+                                                    "most 49)")},
+                                         Fault{"SkySeeThrough", "sky.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) {
+                                                       s.pixels[320 * 2 + 5] = 0;
+                                                   });
+                                               },
+                                               says("offset 657: colour 0 at (5, 2): the sky is "
+                                                    "drawn with colour 0 transparent, "
+                                                    "so older frames show through it")},
+                                         Fault{"WaterNarrow", "iwater.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 300, 68, 9); });
+                                               },
+                                               says("offset 8: SizeX 300: the water is read in "
+                                                    "rows of 320 pixels")},
+                                         Fault{"WaterOverTheQuotation", "iwater.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 320, 69, 9); });
+                                               },
+                                               says("offset 10: SizeY 69 reaches row 150, where "
+                                                    "the quotation stands (at most "
+                                                    "68)")},
+                                         Fault{"CreditTooWide", "gameby.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 320, 20, 1); });
+                                               },
+                                               says("offset 8: SizeX 320 is wider than the 319 "
+                                                    "columns a credit is drawn in")},
+                                         Fault{"CreditTooTall", "harto.spr",
+                                               // Drawn from row 85 under two headings and from row
+                                               // 100 under the third.
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 100, 93, 0); });
+                                               },
+                                               says("offset 10: SizeY 93 reaches below row 191 "
+                                                    "from row 100 (at most 92)")},
+                                         Fault{"HeadingInAnotherColour", "musicby.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) { s.pixels[3] = 7; });
+                                               },
+                                               says("offset 15: colour 7 at (3, 0): a heading is "
+                                                    "drawn in colour 1 alone, which "
+                                                    "the show sets and dims")},
+                                         // Drawn with colour 0 transparent, a credit without it is
+                                         // a solid block.
+                                         Fault{"HeadingWithNothingTransparent", "prod.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) { recolour(s, 0, 1); });
+                                               },
+                                               says("offset 12: no pixel of colour 0, the "
+                                                    "transparent one: the show draws it as "
+                                                    "a solid block of 202 x 99 pixels")},
+                                         Fault{"NameWithNothingTransparent", "harto.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) { recolour(s, 0, 40); });
+                                               },
+                                               says("offset 12: no pixel of colour 0, the "
+                                                    "transparent one: the show draws it as "
+                                                    "a solid block of 134 x 31 pixels")},
+                                         // Duvan's first 294 pixels are blanked, so colour 0 among
+                                         // them counts for nothing.
+                                         Fault{"DuvanTransparentOnlyWhereBlanked", "vorlan.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) {
+                                                       recolour(s, 0, 40);
+                                                       std::fill(s.pixels.begin(),
+                                                                 s.pixels.begin() + 294, 0);
+                                                   });
+                                               },
+                                               says("offset 306: no pixel of colour 0, the "
+                                                    "transparent one: the show draws it as "
+                                                    "a solid block of 134 x 31 pixels")},
+                                         Fault{"EmptyHeading", "gameby.spr",
+                                               [](const fs::path &p) { fs::resize_file(p, 0); },
+                                               says("is empty")},
+                                         Fault{"EmptyPalette", "intro2.pal",
+                                               [](const fs::path &p) { fs::resize_file(p, 0); },
+                                               says("is empty")},
+                                         Fault{"EmptyMusic", "ruxintro.amf",
+                                               [](const fs::path &p) { fs::resize_file(p, 0); },
+                                               says("is empty, so " + kQuiet)},
+                                         Fault{"MusicMissing", "ruxintro.amf",
+                                               [](const fs::path &p) { fs::remove(p); },
+                                               says("missing, so " + kQuiet)},
+                                         Fault{"MusicAFolder", "ruxintro.amf",
+                                               [](const fs::path &p) {
+                                                   fs::remove(p);
+                                                   fs::create_directory(p);
+                                               },
+                                               says("cannot be read: Is a directory")},
+                                         Fault{"MusicOfAnotherVersion", "ruxintro.amf",
+                                               [](const fs::path &p) { patch(p, 3, 7); },
+                                               says("offset 3: version byte 7 is not one the "
+                                                    "reader takes; the reader refuses it "
+                                                    "(moduleError -3: not a music module of a "
+                                                    "version this reader takes, or "
+                                                    "beyond its limits), so " +
+                                                    kQuiet)},
+                                         Fault{"MusicCutShort", "ruxintro.amf",
+                                               [](const fs::path &p) {
+                                                   fs::resize_file(p, fs::file_size(p) - 1);
+                                               },
+                                               [](const fs::path &p) {
+                                                   return "offset " +
+                                                          std::to_string(fs::file_size(p) - 1) +
+                                                          ": the file ends early, in a sample that "
+                                                          "starts at offset " +
+                                                          std::to_string(lastSampleAt(p)) +
+                                                          "; the reader refuses it (moduleError "
+                                                          "-2: cannot be read, or ends "
+                                                          "before its last sample), so " +
+                                                          kQuiet;
+                                               }}),
+                         [](const testing::TestParamInfo<Fault> &i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---- What the show lives with ---------------------------------------------------------
 
@@ -317,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Harto's top row lies on the water, which is drawn again in every frame.
         Warned{"NameInTheHeadingsColour", "harto.spr",
                [](const fs::path &p) {
-                   rewrite(p, [](auto &s) { std::fill(s.pixels.begin(), s.pixels.begin() + 3, 1); });
+                   rewrite(p,
+                           [](auto &s) { std::fill(s.pixels.begin(), s.pixels.begin() + 3, 1); });
                },
                "has 3 pixels in colour 1, the headings' colour, which the show sets: black before "
                "the first heading, then white, dimming with each"},

@@ -356,8 +356,8 @@ TEST(Png2spr, MapsAnIndexedPngByColourWhenItsTableIsNotThePalettes) {
          {0, 0, 9},
          "index 5 is transparent"},
         {"an index past the palette",
-         {2, 1, {4, 7}, table8(palette), {}},
-         {4, 2},
+         {3, 1, {4, 7, 0}, table8(palette), {0}},
+         {4, 2, 0},
          "index 7 is past the palette's 6 colours"},
     };
     for (const auto &c : cases) {
@@ -899,8 +899,7 @@ TEST(Converters, AScaledSwatchIsReadAsTheSwatch) {
                       scaled = scratch("scaled.png"), back = scratch("back.pal");
     ASSERT_TRUE(formats::writePaletteFile(pal, levels(12)));
     ASSERT_EQ(ruxtool({"pal2png", pal, swatch}).status, 0);
-    const formats::PngPicture small =
-        formats::readPngPicture(*formats::readFile(swatch)).value();
+    const formats::PngPicture small = formats::readPngPicture(*formats::readFile(swatch)).value();
     for (const int times : {2, 3}) {
         formats::IndexedImage big = small.image;
         big.width = big.height = 256 * times;

@@ -150,7 +150,8 @@ DrawnPixels drawnPixels(const std::string &file, const formats::Sprite &s) {
     std::size_t to = std::min(s.frameBytes(), s.pixels.size());
     // The water's rows past its phase table are not drawn.
     if (file == kWater)
-        to = std::min(to, std::size_t(s.sizeX) * std::size_t(std::min<int>(s.sizeY, WaterPhaseRows)));
+        to = std::min(to,
+                      std::size_t(s.sizeX) * std::size_t(std::min<int>(s.sizeY, WaterPhaseRows)));
     return {std::min(blankedPixels(file), to), to};
 }
 

@@ -151,10 +151,10 @@ void pictureWarnings(const Folder &f, const std::string &file, std::vector<Warni
                           ShowSetsColour(SparedColour));
             const std::size_t n = used[o.colour];
             if (n)
-                out.push_back({file, false,
-                               "has " + pixels(n) + " in colour " + std::to_string(o.colour) +
-                                   ", " + o.what,
-                               false});
+                out.push_back(
+                    {file, false,
+                     "has " + pixels(n) + " in colour " + std::to_string(o.colour) + ", " + o.what,
+                     false});
         }
     }
     if (p.frames > 1)
