@@ -46,6 +46,12 @@ const short HeadingColour = 1;
 const short TextColour = 3;
 const short SparedColour = 255;
 
+// The colours whose look the show decides, not the palette: a picture's pixels in them change
+// as the show sets or spares them.
+constexpr bool ShowSetsColour(int Colour) {
+    return Colour == HeadingColour || Colour == TextColour || Colour == SparedColour;
+}
+
 // One data file. A picture may cover rows Top to Bottom and be MinX to MaxX columns wide: the
 // sky's and the water's places, and for a credit Draw's clip area, in which the credits
 // table (CREDITS.H) gives each of its draws its row. The first Blanked pixels of its frame are

@@ -1,5 +1,7 @@
-// rux_mkpictures DIR: writes the palette, the intro's eight pictures and "words.json", the
-// credit pictures' words, into DIR, under the names of the show's table.
+// rux_mkpictures DIR WORDS: writes the palette and the intro's eight pictures into DIR, under
+// the names of the show's table, and the credit pictures' words as JSON into WORDS. The words
+// stand outside the data folder: they are true of these pictures alone, and a folder copied
+// to be changed does not take them along.
 #include "credits.h"
 #include "palette.h"
 #include "scenery.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-int makeAll(const std::string &dir) {
+int makeAll(const std::string &dir, const std::string &wordsFile) {
     using namespace pictures;
     const Palette pal = makePalette();
     const char *palette = ShowFiles[PaletteFile].Name;
@@ -39,8 +41,8 @@ int makeAll(const std::string &dir) {
         if (!write(paint(c, pal), c.file)) return 1;
     const std::string words = wordsJson();
     const formats::Bytes bytes(reinterpret_cast<const std::uint8_t *>(words.data()), words.size());
-    if (!formats::writeFile(dir + "/words.json", bytes)) {
-        std::fprintf(stderr, "pictures: cannot write %s/words.json\n", dir.c_str());
+    if (!formats::writeFile(wordsFile, bytes)) {
+        std::fprintf(stderr, "pictures: cannot write %s\n", wordsFile.c_str());
         return 1;
     }
     return 0;
@@ -49,7 +51,7 @@ int makeAll(const std::string &dir) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 2) return makeAll(argv[1]);
-    std::fprintf(stderr, "usage: rux_mkpictures DIR\n");
+    if (argc == 3) return makeAll(argv[1], argv[2]);
+    std::fprintf(stderr, "usage: rux_mkpictures DIR WORDS\n");
     return 2;
 }

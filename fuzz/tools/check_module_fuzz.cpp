@@ -1,9 +1,9 @@
-// Fuzzes the music's share of `ruxtool check` (moduleFault), which follows the module's breaks
+// Fuzzes the music's share of `ruxtool check` (checkModule), which follows the module's breaks
 // and jumps through the sections the loader maps (ampMapAMF); the input is the module file.
 // Promises checked: ampMapAMF loads and refuses as ampLoadAMFMemory does, and every offset of
-// its layout lies inside the file; a file the loader refuses is a fault that says so; a fault
-// that names an offset ("offset N: ") names one inside the file or at its end, and only a
-// refusal for want of memory names none.
+// its layout lies inside the file; a file the loader refuses is a refusal that says so, and
+// one it takes is none; what is told names an offset ("offset N: ") inside the file or at its
+// end, and only a refusal for want of memory names none.
 #include "module_check.h"
 
 #include <amf.h>
@@ -25,7 +25,8 @@ void require(bool ok, const char *what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
-    const auto fault = ruxtool::moduleFault(file);
+    const ruxtool::ModuleVerdict verdict = ruxtool::checkModule(file);
+    const auto &fault = verdict.refusal ? verdict.refusal : verdict.endless;
     MODULE *m = ampLoadAMFMemory(data, size, 0);
     const bool refused = m == nullptr;
     const int16_t error = moduleError;
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(at == AMFNOWHERE || at <= size, "a section stands past the end of the file");
     for (std::size_t b = 1; b < layout.blockAt.size(); ++b)
         require(layout.blockAt[b] <= size, "a track block stands past the end of the file");
-    require(!refused || fault, "a module the loader refuses passed the check");
+    require(refused == verdict.refusal.has_value(), "the check's refusal is not the loader's");
     if (!fault) return 0;
     const std::string &f = *fault;
     require(!refused || f.find("the reader refuses it") != std::string::npos,

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sound {
@@ -47,5 +48,11 @@ class Engine {
 
 // A new engine of this build's kind.
 std::unique_ptr<Engine> makeEngine();
+
+// The seconds of song that `module`, the player's copy, plays from its start before its
+// position first reaches `pattern`, row 0, timed as the engine renders it (its speeds, tempi
+// and turns); nothing when the engine cannot play the module. Only where the engine renders
+// here (engine_openmpt.cpp), for the tools.
+std::optional<double> secondsTo(const std::vector<std::uint8_t> &module, int pattern);
 
 } // namespace sound

@@ -81,4 +81,13 @@ std::unique_ptr<Engine> makeEngine() {
     return std::make_unique<OpenmptEngine>();
 }
 
+std::optional<double> secondsTo(const std::vector<std::uint8_t> &module, int pattern) {
+    try {
+        openmpt::module song(module);
+        return song.set_position_order_row(pattern, 0);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace sound

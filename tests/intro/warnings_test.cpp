@@ -152,6 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {"warning: DIR/harto.spr is too tall for its place: SizeY 93 reaches below row "
                 "191 from row 100 (at most 92); the show leaves out what lies below"}},
+        Warned{"PaletteColour0NotBlack",
+               [](const fs::path &d) {
+                   auto bytes = *formats::readFile((d / "intro2.pal").string());
+                   bytes[2] = 40;
+                   ASSERT_TRUE(formats::writeFile((d / "intro2.pal").string(), bytes));
+               },
+               {"warning: DIR/intro2.pal sets colour 0, the background around the sky and the "
+                "water, to 0,0,40, not black: the quotation, faded out to black, stays readable "
+                "on it until pattern 4 clears it"}},
+        Warned{"CreditWithNothingTransparent",
+               [](const fs::path &d) {
+                   rewrite(d / "harto.spr", [](auto &s) { resize(s, 100, 20, 40); });
+               },
+               {"warning: DIR/harto.spr has no pixel of colour 0, the transparent one: the show "
+                "draws it as a solid block of 100 x 20 pixels"}},
         // One line for each, in the order of the files.
         Warned{"WaterAndMusicCut",
                [](const fs::path &d) {

@@ -1,4 +1,4 @@
-// words.json, the credit pictures' words for the page's screen reader text: what the
+// words.json (data/web), the credit pictures' words for the page's screen reader text: what the
 // generator's table letters, for every picture the intro draws as a credit.
 #include "CREDITS.H"
 #include "credits.h"
@@ -16,7 +16,7 @@
 namespace {
 
 nlohmann::ordered_json readWords() {
-    std::ifstream in(std::string(RUX_PICTURES_DIR) + "/words.json", std::ios::binary);
+    std::ifstream in(std::string(RUX_PICTURES_DIR) + "/web/words.json", std::ios::binary);
     EXPECT_TRUE(in) << "words.json is missing";
     return nlohmann::ordered_json::parse(in, nullptr, false);
 }

@@ -13,6 +13,7 @@
 #include <support/scratch.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,10 +45,19 @@ int scratchLeft() {
     return left;
 }
 
-// The expected output: every file OK but `file`, which gets `fault`.
+// The music's line for our score: its time to pattern 12, 12 patterns of 64 rows at 0.12 s.
+const std::string kOurMusic = "OK: the music reaches pattern 12, which ends the show, after 1 min "
+                              "32 s";
+
+// The expected output: every file OK (the music with its time) but `file`, which gets `fault`.
 std::string verdicts(const std::string &file = "", const std::string &fault = "") {
     std::string out;
-    for (const std::string &f : kFiles) out += f + ": " + (f == file ? fault : "OK") + "\n";
+    for (const std::string &f : kFiles)
+        out += f + ": " +
+               (f == file             ? fault
+                : f == "ruxintro.amf" ? kOurMusic
+                                      : std::string("OK")) +
+               "\n";
     return out;
 }
 
@@ -99,6 +109,18 @@ void resize(formats::Sprite &s, int width, int height, std::uint8_t colour) {
     s.pixels.assign(std::size_t(width * height), colour);
 }
 
+// A credit `width` x `height` in `colour` but for its top left pixel, transparent: a block
+// the show draws with its corner seen through, where the sky or the water redraws it.
+void block(formats::Sprite &s, int width, int height, std::uint8_t colour) {
+    resize(s, width, height, colour);
+    s.pixels[0] = 0;
+}
+
+// Every pixel of colour `from` made `to`.
+void recolour(formats::Sprite &s, std::uint8_t from, std::uint8_t to) {
+    std::replace(s.pixels.begin(), s.pixels.end(), from, to);
+}
+
 TEST(Check, OurDataFolderIsAllOk) {
     const auto r = check(RUX_DATA_DIR);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -136,85 +158,179 @@ std::function<std::string(const fs::path &)> says(std::string line) {
 
 const std::string kQuiet = "the show runs without music and never ends by itself";
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, CheckFault,
-    testing::Values(
-        Fault{"PaletteMissing", "intro2.pal", [](const fs::path &p) { fs::remove(p); },
-              says("missing, so every colour it would set stays black")},
-        Fault{"PaletteLevelOver63", "intro2.pal", [](const fs::path &p) { patch(p, 7, 64); },
-              says("offset 7: level 64 is over 63")},
-        // All 256 colours, without the record after them.
-        Fault{"PaletteNotTerminated", "intro2.pal",
-              [](const fs::path &p) { fs::resize_file(p, 768); },
-              says("offset 768: no terminating record")},
-        Fault{"SkyMissing", "sky.spr", [](const fs::path &p) { fs::remove(p); },
-              says("missing, so the intro stops at start-up with \"Error Opening Sprite File "
-                   "for read!\"")},
-        Fault{"WrongMagic", "prod.spr", [](const fs::path &p) { patch(p, 2, 'l'); },
-              says("offset 2: wrong magic \"PElANDRY\" (expected \"PELANDRY\")")},
-        Fault{"ShortFrameBlock", "harto.spr",
-              [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) - 10); },
-              [](const fs::path &p) {
-                  return "offset " + std::to_string(fs::file_size(p) - 10) +
-                         ": frame block ends 10 bytes short";
-              }},
-        Fault{"SkyTooWide", "sky.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 330, 49, 9); }); },
-              says("offset 8: SizeX 330 is wider than the 320 columns the sky scrolls through")},
-        Fault{"SkyTooNarrow", "sky.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 317, 49, 9); }); },
-              says("offset 8: SizeX 317 leaves a gap between the sky's two copies, drawn 318 "
-                   "columns apart (at least 318)")},
-        Fault{"SkyTooTall", "sky.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 50, 9); }); },
-              says("offset 10: SizeY 50 reaches below row 81, under the water from row 82 (at "
-                   "most 49)")},
-        Fault{"SkySeeThrough", "sky.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[320 * 2 + 5] = 0; }); },
-              says("offset 657: colour 0 at (5, 2): the sky is drawn with colour 0 transparent, "
-                   "so older frames show through it")},
-        Fault{"WaterNarrow", "iwater.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 300, 68, 9); }); },
-              says("offset 8: SizeX 300: the water is read in rows of 320 pixels")},
-        Fault{"WaterOverTheQuotation", "iwater.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 69, 9); }); },
-              says("offset 10: SizeY 69 reaches row 150, where the quotation stands (at most "
-                   "68)")},
-        Fault{"CreditTooWide", "gameby.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 20, 1); }); },
-              says("offset 8: SizeX 320 is wider than the 319 columns a credit is drawn in")},
-        Fault{"CreditTooTall", "harto.spr",
-              // Drawn from row 85 under two headings and from row 100 under the third.
-              [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 100, 93, 0); }); },
-              says("offset 10: SizeY 93 reaches below row 191 from row 100 (at most 92)")},
-        Fault{"HeadingInAnotherColour", "musicby.spr",
-              [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[3] = 7; }); },
-              says("offset 15: colour 7 at (3, 0): a heading is drawn in colour 1 alone, which "
-                   "the show sets and dims")},
-        Fault{"MusicMissing", "ruxintro.amf", [](const fs::path &p) { fs::remove(p); },
-              says("missing, so " + kQuiet)},
-        Fault{"MusicAFolder", "ruxintro.amf",
-              [](const fs::path &p) {
-                  fs::remove(p);
-                  fs::create_directory(p);
-              },
-              says("cannot be read: Is a directory")},
-        Fault{"MusicOfAnotherVersion", "ruxintro.amf", [](const fs::path &p) { patch(p, 3, 7); },
-              says("offset 3: version byte 7 is not one the reader takes; the reader refuses it "
-                   "(moduleError -3: not a music module of a version this reader takes, or "
-                   "beyond its limits), so " +
-                   kQuiet)},
-        Fault{"MusicCutShort", "ruxintro.amf",
-              [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) - 1); },
-              [](const fs::path &p) {
-                  return "offset " + std::to_string(fs::file_size(p) - 1) +
-                         ": the file ends early, in a sample that starts at offset " +
-                         std::to_string(lastSampleAt(p)) +
-                         "; the reader refuses it (moduleError -2: cannot be read, or ends "
-                         "before its last sample), so " +
-                         kQuiet;
-              }}),
-    [](const testing::TestParamInfo<Fault> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, CheckFault,
+                         testing::Values(Fault{"PaletteMissing", "intro2.pal",
+                                               [](const fs::path &p) { fs::remove(p); },
+                                               says("missing, so every colour it would set stays "
+                                                    "black")},
+                                         Fault{"PaletteLevelOver63", "intro2.pal",
+                                               [](const fs::path &p) { patch(p, 7, 64); },
+                                               says("offset 7: level 64 is over 63")},
+                                         // All 256 colours, without the record after them.
+                                         Fault{"PaletteNotTerminated", "intro2.pal",
+                                               [](const fs::path &p) { fs::resize_file(p, 768); },
+                                               says("offset 768: no terminating record")},
+                                         Fault{"SkyMissing", "sky.spr",
+                                               [](const fs::path &p) { fs::remove(p); },
+                                               says("missing, so the intro stops at start-up with "
+                                                    "\"Error Opening Sprite File "
+                                                    "for read!\"")},
+                                         Fault{"WrongMagic", "prod.spr",
+                                               [](const fs::path &p) { patch(p, 2, 'l'); },
+                                               says("offset 2: wrong magic \"PElANDRY\" (expected "
+                                                    "\"PELANDRY\")")},
+                                         Fault{"ShortFrameBlock", "harto.spr",
+                                               [](const fs::path &p) {
+                                                   fs::resize_file(p, fs::file_size(p) - 10);
+                                               },
+                                               [](const fs::path &p) {
+                                                   return "offset " +
+                                                          std::to_string(fs::file_size(p) - 10) +
+                                                          ": frame block ends 10 bytes short";
+                                               }},
+                                         Fault{"SkyTooWide", "sky.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 330, 49, 9); });
+                                               },
+                                               says("offset 8: SizeX 330 is wider than the 320 "
+                                                    "columns the sky scrolls through")},
+                                         Fault{"SkyTooNarrow", "sky.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 317, 49, 9); });
+                                               },
+                                               says("offset 8: SizeX 317 leaves a gap between the "
+                                                    "sky's two copies, drawn 318 "
+                                                    "columns apart (at least 318)")},
+                                         Fault{"SkyTooTall", "sky.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 320, 50, 9); });
+                                               },
+                                               says("offset 10: SizeY 50 reaches below row 81, "
+                                                    "under the water from row 82 (at "
+                                                    "most 49)")},
+                                         Fault{"SkySeeThrough", "sky.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) {
+                                                       s.pixels[320 * 2 + 5] = 0;
+                                                   });
+                                               },
+                                               says("offset 657: colour 0 at (5, 2): the sky is "
+                                                    "drawn with colour 0 transparent, "
+                                                    "so older frames show through it")},
+                                         Fault{"WaterNarrow", "iwater.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 300, 68, 9); });
+                                               },
+                                               says("offset 8: SizeX 300: the water is read in "
+                                                    "rows of 320 pixels")},
+                                         Fault{"WaterOverTheQuotation", "iwater.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 320, 69, 9); });
+                                               },
+                                               says("offset 10: SizeY 69 reaches row 150, where "
+                                                    "the quotation stands (at most "
+                                                    "68)")},
+                                         Fault{"CreditTooWide", "gameby.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 320, 20, 1); });
+                                               },
+                                               says("offset 8: SizeX 320 is wider than the 319 "
+                                                    "columns a credit is drawn in")},
+                                         Fault{"CreditTooTall", "harto.spr",
+                                               // Drawn from row 85 under two headings and from row
+                                               // 100 under the third.
+                                               [](const fs::path &p) {
+                                                   rewrite(p,
+                                                           [](auto &s) { resize(s, 100, 93, 0); });
+                                               },
+                                               says("offset 10: SizeY 93 reaches below row 191 "
+                                                    "from row 100 (at most 92)")},
+                                         Fault{"HeadingInAnotherColour", "musicby.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) { s.pixels[3] = 7; });
+                                               },
+                                               says("offset 15: colour 7 at (3, 0): a heading is "
+                                                    "drawn in colour 1 alone, which "
+                                                    "the show sets and dims")},
+                                         // Drawn with colour 0 transparent, a credit without it is
+                                         // a solid block.
+                                         Fault{"HeadingWithNothingTransparent", "prod.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) { recolour(s, 0, 1); });
+                                               },
+                                               says("offset 12: no pixel of colour 0, the "
+                                                    "transparent one: the show draws it as "
+                                                    "a solid block of 202 x 99 pixels")},
+                                         Fault{"NameWithNothingTransparent", "harto.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) { recolour(s, 0, 40); });
+                                               },
+                                               says("offset 12: no pixel of colour 0, the "
+                                                    "transparent one: the show draws it as "
+                                                    "a solid block of 134 x 31 pixels")},
+                                         // Duvan's first 294 pixels are blanked, so colour 0 among
+                                         // them counts for nothing.
+                                         Fault{"DuvanTransparentOnlyWhereBlanked", "vorlan.spr",
+                                               [](const fs::path &p) {
+                                                   rewrite(p, [](auto &s) {
+                                                       recolour(s, 0, 40);
+                                                       std::fill(s.pixels.begin(),
+                                                                 s.pixels.begin() + 294, 0);
+                                                   });
+                                               },
+                                               says("offset 306: no pixel of colour 0, the "
+                                                    "transparent one: the show draws it as "
+                                                    "a solid block of 134 x 31 pixels")},
+                                         Fault{"EmptyHeading", "gameby.spr",
+                                               [](const fs::path &p) { fs::resize_file(p, 0); },
+                                               says("is empty")},
+                                         Fault{"EmptyPalette", "intro2.pal",
+                                               [](const fs::path &p) { fs::resize_file(p, 0); },
+                                               says("is empty")},
+                                         Fault{"EmptyMusic", "ruxintro.amf",
+                                               [](const fs::path &p) { fs::resize_file(p, 0); },
+                                               says("is empty, so " + kQuiet)},
+                                         Fault{"MusicMissing", "ruxintro.amf",
+                                               [](const fs::path &p) { fs::remove(p); },
+                                               says("missing, so " + kQuiet)},
+                                         Fault{"MusicAFolder", "ruxintro.amf",
+                                               [](const fs::path &p) {
+                                                   fs::remove(p);
+                                                   fs::create_directory(p);
+                                               },
+                                               says("cannot be read: Is a directory")},
+                                         Fault{"MusicOfAnotherVersion", "ruxintro.amf",
+                                               [](const fs::path &p) { patch(p, 3, 7); },
+                                               says("offset 3: version byte 7 is not one the "
+                                                    "reader takes; the reader refuses it "
+                                                    "(moduleError -3: not a music module of a "
+                                                    "version this reader takes, or "
+                                                    "beyond its limits), so " +
+                                                    kQuiet)},
+                                         Fault{"MusicCutShort", "ruxintro.amf",
+                                               [](const fs::path &p) {
+                                                   fs::resize_file(p, fs::file_size(p) - 1);
+                                               },
+                                               [](const fs::path &p) {
+                                                   return "offset " +
+                                                          std::to_string(fs::file_size(p) - 1) +
+                                                          ": the file ends early, in a sample that "
+                                                          "starts at offset " +
+                                                          std::to_string(lastSampleAt(p)) +
+                                                          "; the reader refuses it (moduleError "
+                                                          "-2: cannot be read, or ends "
+                                                          "before its last sample), so " +
+                                                          kQuiet;
+                                               }}),
+                         [](const testing::TestParamInfo<Fault> &i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---- What the show lives with ---------------------------------------------------------
 
@@ -254,6 +370,46 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "sets colours 0-249 only, but iwater.spr uses colours up to 250: the colours it "
                "does not set stay black"},
+        // The screen's background, on which the quotation fades out to black.
+        Warned{"PaletteColour0NotBlack", "intro2.pal", [](const fs::path &p) { patch(p, 2, 40); },
+               "sets colour 0, the background around the sky and the water, to 0,0,40, not "
+               "black: the quotation, faded out to black, stays readable on it until pattern 4 "
+               "clears it"},
+        // Of the first 294 pixels the show blanks, the first and the last; not the 295th.
+        Warned{"DuvanDrawnWhereTheShowBlanks", "vorlan.spr",
+               [](const fs::path &p) {
+                   rewrite(p, [](auto &s) {
+                       s.pixels[0] = 40;
+                       s.pixels[293] = 41;
+                       s.pixels[294] = 42;
+                   });
+               },
+               "has 2 pixels other than colour 0 among the first 294 of its frame, row by row "
+               "from the top left, which the show blanks when it loads it: they are never drawn"},
+        // Harto's top row lies on the water, which is drawn again in every frame.
+        Warned{"NameInTheHeadingsColour", "harto.spr",
+               [](const fs::path &p) {
+                   rewrite(p,
+                           [](auto &s) { std::fill(s.pixels.begin(), s.pixels.begin() + 3, 1); });
+               },
+               "has 3 pixels in colour 1, the headings' colour, which the show sets: black before "
+               "the first heading, then white, dimming with each"},
+        Warned{"NameInTheTextColour", "harto.spr",
+               [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[7] = 3; }); },
+               "has 1 pixel in colour 3, the texts' colour, which the show sets: grey as the "
+               "quotation fades in and out, black after it, green from pattern 4"},
+        Warned{"SkyInTheColourTheFadeSpares", "sky.spr",
+               [](const fs::path &p) { rewrite(p, [](auto &s) { s.pixels[400] = 255; }); },
+               "has 1 pixel in colour 255, the one the closing fade spares: it stays lit as the "
+               "rest goes dark"},
+        // png2spr --frames 2: the file holds two frames, of which the show loads one.
+        Warned{"NameOfTwoFrames", "harto.spr",
+               [](const fs::path &p) {
+                   Bytes b = *formats::readFile(p.string());
+                   b.resize(b.size() + 134 * 31, 40);
+                   ASSERT_TRUE(formats::writeFile(p.string(), b));
+               },
+               "holds 2 frames of 134 x 31 pixels: the show draws the first alone"},
         // No credit reaches row 149.
         Warned{"WaterCutShort", "iwater.spr",
                [](const fs::path &p) { rewrite(p, [](auto &s) { resize(s, 320, 67, 9); }); },
@@ -293,16 +449,16 @@ TEST_P(CheckLeftovers, AreFoundByRunningTheShow) {
 INSTANTIATE_TEST_SUITE_P(
     Credits, CheckLeftovers,
     testing::Values(
-        Left{"HartoOf50RowsEndsInTheWater", "harto.spr", [](auto &s) { resize(s, 100, 50, 40); },
+        Left{"HartoOf50RowsEndsInTheWater", "harto.spr", [](auto &s) { block(s, 100, 50, 40); },
              ""},
         Left{"HartoOf51RowsLeavesRow150AfterPattern3", "harto.spr",
-             [](auto &s) { resize(s, 100, 51, 40); },
+             [](auto &s) { block(s, 100, 51, 40); },
              "row 150, columns 110-209 of the screen (100 pixels; its row 50, columns 0-99 as "
              "drawn in pattern 3) stay on screen after its draw in pattern 3 ends: frames "
              "1979-2153 (2.50 s, from 28.25 s to 30.73 s)"},
         // Left between its draws: below the water after pattern 2, and lower after pattern 3,
         // until pattern 4 clears them.
-        Left{"HartoOf80Rows", "harto.spr", [](auto &s) { resize(s, 100, 80, 40); },
+        Left{"HartoOf80Rows", "harto.spr", [](auto &s) { block(s, 100, 80, 40); },
              "rows 150-164, columns 110-209 of the screen (1500 pixels; its rows 65-79, columns "
              "0-99 as drawn in pattern 2) stay on screen after its draw in pattern 2 ends: "
              "frames 1441-1615 (2.50 s, from 20.57 s to 23.06 s); rows 150-179, columns "
@@ -310,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
              "pattern 3) stay on screen after its draw in pattern 3 ends: frames 1979-2153 "
              "(2.50 s, from 28.25 s to 30.73 s)"},
         // The studio's heading, drawn from row 50 in pattern 1, stays until pattern 4.
-        Left{"HeadingUntilTheTextClear", "prod.spr", [](auto &s) { resize(s, 202, 101, 1); },
+        Left{"HeadingUntilTheTextClear", "prod.spr", [](auto &s) { block(s, 202, 101, 1); },
              "row 150, columns 59-260 of the screen (202 pixels; its row 100, columns 0-201 as "
              "drawn in pattern 1) stay on screen after its draw in pattern 1 ends: frames "
              "903-2154 (17.86 s, from 12.90 s to 30.75 s)"},
@@ -340,7 +496,7 @@ TEST(Check, LooksForRuxrenderBesideItselfThenOnThePath) {
     fs::create_directories(path);
     fs::copy_file(RUXTOOL_PATH, bin / "ruxtool");
     const fs::path dir = dataCopy();
-    rewrite(dir / "harto.spr", [](auto &s) { resize(s, 100, 51, 40); });
+    rewrite(dir / "harto.spr", [](auto &s) { block(s, 100, 51, 40); });
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", path.c_str(), 1);
     setenv("TMPDIR", testsupport::scratchDir().c_str(), 1);
@@ -465,7 +621,16 @@ struct Flow {
     std::vector<Turn> turns;
     int culprit;        // the turn that is told, -1 when the music reaches pattern 12
     std::string result; // what is told after "the jump in ..." or "the break in ..."
+    int rows = 0;       // the rows played before pattern 12, when it is reached
 };
+
+// The music's line for a show that ends after `seconds`.
+std::string endsAfter(double seconds, bool warned = false) {
+    const long s = std::lround(seconds);
+    return std::string(warned ? "warning" : "OK") +
+           ": the music reaches pattern 12, which ends the show, after " + std::to_string(s / 60) +
+           " min " + std::to_string(s % 60) + " s" + (warned ? ", over 5 minutes" : "");
+}
 
 void PrintTo(const Flow &f, std::ostream *os) {
     *os << f.name;
@@ -478,18 +643,20 @@ TEST_P(CheckMusic, FollowsThePlayToPattern12) {
     const fs::path dir = dataCopy();
     const Bytes file = amfwrite::encode(song(f.patterns, f.turns));
     ASSERT_TRUE(formats::writeFile((dir / "ruxintro.amf").string(), file));
-    std::string fault;
+    // Rows of 6 ticks at 50 a second.
+    std::string line = endsAfter(f.rows * 0.12);
     if (f.culprit >= 0) {
         const Turn &t = f.turns[std::size_t(f.culprit)];
-        fault = "offset " + std::to_string(offsetOf(file, t)) + ": the " +
-                (t.command == CMDGOTO ? "jump" : "break") + " in pattern " +
-                std::to_string(t.pattern) + ", row " + std::to_string(t.row) + ", channel " +
-                std::to_string(t.channel) + " leads back to " + f.result +
-                ": the music never reaches pattern 12, so the show never ends by itself";
+        line = "warning: offset " + std::to_string(offsetOf(file, t)) + ": the " +
+               (t.command == CMDGOTO ? "jump" : "break") + " in pattern " +
+               std::to_string(t.pattern) + ", row " + std::to_string(t.row) + ", channel " +
+               std::to_string(t.channel) + " leads back to " + f.result +
+               ": the music never reaches pattern 12, so the show never ends by itself";
     }
+    // A show that runs until a key is one a modder may mean.
     const auto r = check(dir);
-    EXPECT_EQ(r.status, fault.empty() ? 0 : 1);
-    EXPECT_EQ(r.out, verdicts(fault.empty() ? "" : "ruxintro.amf", fault));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, verdicts("ruxintro.amf", line));
 }
 
 constexpr std::uint8_t kJump = CMDGOTO, kBreak = CMDBREAK;
@@ -497,16 +664,34 @@ constexpr std::uint8_t kJump = CMDGOTO, kBreak = CMDBREAK;
 INSTANTIATE_TEST_SUITE_P(
     Songs, CheckMusic,
     testing::Values(
-        Flow{"Plain", 13, {}, -1, ""}, Flow{"JumpBack", 13, {{7, 12, 0, kJump, 2}}, 0, "pattern 2"},
+        Flow{"Plain", 13, {}, -1, "", 12 * 64},
+        Flow{"JumpBack", 13, {{7, 12, 0, kJump, 2}}, 0, "pattern 2"},
         Flow{"JumpToItself", 13, {{5, 0, 1, kJump, 5}}, 0, "pattern 5"},
-        Flow{"JumpForward", 13, {{3, 10, 0, kJump, 9}}, -1, ""},
+        // Patterns 0-2, rows 0-10 of pattern 3, patterns 9-11.
+        Flow{"JumpForward", 13, {{3, 10, 0, kJump, 9}}, -1, "", 3 * 64 + 11 + 3 * 64},
         Flow{"JumpPastTheLastPattern", 13, {{6, 3, 0, kJump, 200}}, 0, "pattern 0"},
-        Flow{"JumpAtPattern12", 13, {{12, 0, 0, kJump, 0}}, -1, ""},
-        Flow{"EarlierRowFirst", 13, {{6, 3, 1, kJump, 9}, {6, 10, 0, kJump, 1}}, -1, ""},
-        Flow{"LaterChannelWins", 13, {{6, 3, 0, kJump, 1}, {6, 3, 1, kJump, 9}}, -1, ""},
+        Flow{"JumpAtPattern12", 13, {{12, 0, 0, kJump, 0}}, -1, "", 12 * 64},
+        Flow{"EarlierRowFirst",
+             13,
+             {{6, 3, 1, kJump, 9}, {6, 10, 0, kJump, 1}},
+             -1,
+             "",
+             6 * 64 + 4 + 3 * 64},
+        Flow{"LaterChannelWins",
+             13,
+             {{6, 3, 0, kJump, 1}, {6, 3, 1, kJump, 9}},
+             -1,
+             "",
+             6 * 64 + 4 + 3 * 64},
         Flow{
             "LaterChannelGoesBack", 13, {{6, 3, 0, kJump, 9}, {6, 3, 1, kJump, 1}}, 1, "pattern 1"},
-        Flow{"BreakPastTheJump", 13, {{4, 5, 0, kBreak, 20}, {5, 10, 0, kJump, 1}}, -1, ""},
+        // Pattern 5 starts at row 20, past its jump.
+        Flow{"BreakPastTheJump",
+             13,
+             {{4, 5, 0, kBreak, 20}, {5, 10, 0, kJump, 1}},
+             -1,
+             "",
+             4 * 64 + 6 + 44 + 6 * 64},
         Flow{
             "BreakBeforeTheJump", 13, {{4, 5, 0, kBreak, 8}, {5, 10, 0, kJump, 1}}, 1, "pattern 1"},
         Flow{"BreakOfRow64StartsAtRow0",
@@ -526,10 +711,54 @@ TEST(CheckMusic, TwelvePatternsNeverReachPattern12) {
     ASSERT_TRUE(
         formats::writeFile((dir / "ruxintro.amf").string(), amfwrite::encode(song(12, {}))));
     const auto r = check(dir);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, verdicts("ruxintro.amf",
-                              "offset 37: 12 patterns: the music never reaches pattern 12, so "
-                              "the show never ends by itself (it needs 13)"));
+                              "warning: offset 37: 12 patterns: the music never reaches pattern "
+                              "12, so the show never ends by itself (it needs 13)"));
 }
+
+// ---- The show's length --------------------------------------------------------------------
+
+// A song's speed and tempo, from its header and its commands, and the seconds it takes to
+// reach pattern 12: rows of `speed` ticks at tempo x 2 / 5 ticks a second, the player's own.
+struct Pace {
+    const char *name;
+    std::uint8_t tempo, speed;
+    std::vector<Turn> commands;
+    double seconds;
+};
+
+void PrintTo(const Pace &p, std::ostream *os) {
+    *os << p.name;
+}
+
+class CheckLength : public testing::TestWithParam<Pace> {};
+
+TEST_P(CheckLength, IsTheTimeToPattern12AndOverFiveMinutesAWarning) {
+    const Pace &p = GetParam();
+    amfwrite::Song s = song(13, p.commands);
+    s.tempo = p.tempo;
+    s.speed = p.speed;
+    const fs::path dir = dataCopy();
+    ASSERT_TRUE(formats::writeFile((dir / "ruxintro.amf").string(), amfwrite::encode(s)));
+    const auto r = check(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, verdicts("ruxintro.amf", endsAfter(p.seconds, p.seconds > 300)));
+}
+
+constexpr std::uint8_t kSpeed = CMDTEMPO, kTempo = CMDEXTTEMPO;
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, CheckLength,
+    testing::Values(
+        // 768 rows of 255 ticks at 50 a second: the show runs over an hour.
+        Pace{"SlowestSpeed", 125, 255, {}, 768 * 255 / 50.0},
+        // 12.8 ticks a second: 5 ticks a row end it at 300 s, 6 after it.
+        Pace{"FiveMinutes", 32, 5, {}, 300}, Pace{"SixMinutes", 32, 6, {}, 360},
+        // A speed command holds to the end; a tempo command from its pattern on.
+        Pace{"SpeedCommand", 125, 6, {{0, 0, 1, kSpeed, 12}}, 768 * 12 / 50.0},
+        Pace{"TempoCommand", 125, 6, {{6, 0, 1, kTempo, 250}}, 384 * 0.12 + 384 * 0.06},
+        Pace{"TempoCommandInPattern11", 125, 6, {{11, 0, 1, kTempo, 32}}, 704 * 0.12 + 30}),
+    [](const testing::TestParamInfo<Pace> &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -108,7 +108,8 @@ TEST_P(ConverterRoundTrip, GivesBackTheSameFileAndLaysThePngOut) {
 }
 
 const formats::Sprite kSprite{5, 3, counting(15, 250)}; // indices 250-255, then 0-8
-const formats::Sprite kFrames{4, 2, counting(24, 100)}; // three frames of 4 x 2
+// Three frames of 4 x 2, indices 100-122, then 0: the last pixel transparent.
+const formats::Sprite kFrames{4, 2, counting(24, 100, 123)};
 const formats::Screen kScreen = [] {
     formats::Screen s;
     for (std::size_t k = 0; k < 255; ++k) s.colours[k] = levels(255)[k];
@@ -355,8 +356,8 @@ TEST(Png2spr, MapsAnIndexedPngByColourWhenItsTableIsNotThePalettes) {
          {0, 0, 9},
          "index 5 is transparent"},
         {"an index past the palette",
-         {2, 1, {4, 7}, table8(palette), {}},
-         {4, 2},
+         {3, 1, {4, 7, 0}, table8(palette), {0}},
+         {4, 2, 0},
          "index 7 is past the palette's 6 colours"},
     };
     for (const auto &c : cases) {
@@ -742,6 +743,10 @@ TEST(Converters, AnInputThatCannotBeUsedGivesOneLineThatSaysWhy) {
     const Bytes pixels(256 * 256 * 3, 9);
     ASSERT_TRUE(formats::writePngFile(rgbPng, 7, 3, pixels.data()));
     ASSERT_TRUE(formats::writePngFile(wide, 10, 1, pixels.data()));
+    const std::string holed = scratch("holed.png"), empty = scratch("empty");
+    testsupport::writeFile(empty, {});
+    const Bytes seeThrough = {0, 0, 0, 0, 9, 9, 9, 255};
+    ASSERT_TRUE(formats::writeRgbaPngFile(holed, 2, 1, seeThrough.data()));
     ASSERT_TRUE(formats::writePngFile(big, 256, 256, pixels.data()));
     const auto indexed = [](int w, int h) {
         return formats::IndexedImage{
@@ -796,7 +801,9 @@ TEST(Converters, AnInputThatCannotBeUsedGivesOneLineThatSaysWhy) {
         {{"png2font", rgbPng, out}, rgbPng + ": 7 x 3 pixels do not make a grid of 16 x 16 cells"},
         {{"scr2png", shortPal, out}, shortPal + ": offset 6: colours end 759 bytes short"},
         {{"font2png", shortPal, out}, shortPal + ": offset 0: cell of 526851 pixels is over 127"},
-        {{"png2spr", wide, "/nonexistent/out.spr", "--heading"},
+        {{"png2spr", empty, out}, empty + ": is empty"},
+        {{"spr2png", empty, out, "--pal", threePal}, empty + ": is empty"},
+        {{"png2spr", holed, "/nonexistent/out.spr", "--heading"},
          "/nonexistent/out.spr: cannot be written: No such file or directory"},
         {{"pal2png", threePal, folder}, folder + ": cannot be written: Is a directory"},
     };
@@ -821,8 +828,9 @@ TEST(Converters, WhatIsWorthAWordIsOneLineAndTheFileIsStillWritten) {
     extra.pixels.insert(extra.pixels.end(), 5, 7);
     ASSERT_TRUE(formats::writeSpriteFile(longer, extra));
     // Pure magenta is at least 23 levels off every colour of kSmall.
-    const Bytes magenta = {255, 0, 255, 255, 255, 0, 255, 255, 0, 0, 162, 255};
-    ASSERT_TRUE(formats::writeRgbaPngFile(far, 3, 1, magenta.data()));
+    // And a transparent pixel, as a credit has.
+    const Bytes magenta = {255, 0, 255, 255, 255, 0, 255, 255, 0, 0, 162, 255, 0, 0, 0, 0};
+    ASSERT_TRUE(formats::writeRgbaPngFile(far, 4, 1, magenta.data()));
     formats::IndexedImage cells{16, 16, Bytes(256, 9), std::vector<formats::Rgb8>(16), {}};
     for (std::size_t i : {0, 17, 40}) cells.indices[i] = 5;
     cells.indices[41] = 15;
@@ -864,6 +872,60 @@ TEST(Converters, WhatIsWorthAWordIsOneLineAndTheFileIsStillWritten) {
         EXPECT_TRUE(fs::exists(out)) << c.line;
     }
     EXPECT_EQ(formats::readFile(out), formats::paletteBytes(levels(11)));
+}
+
+// A picture made without colour 0 becomes a credit the show draws as a solid block; the sky
+// and the water, drawn whole, are made without it.
+TEST(Converters, ASpriteWithNothingTransparentIsWorthAWordButForTheSkyAndTheWater) {
+    const std::string png = scratch("solid.png");
+    const Bytes grey(6 * 2 * 3, 9);
+    ASSERT_TRUE(formats::writePngFile(png, 6, 2, grey.data()));
+    auto r = ruxtool({"png2spr", png, scratch("harto.spr"), "--heading", "--frames", "2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "ruxtool: " + png +
+                         ": has no transparent pixel (colour 0): the show draws a credit made "
+                         "of it as a solid block of 3 x 2 pixels\n");
+    for (const char *whole : {"sky.spr", "iwater.spr"}) {
+        r = ruxtool({"png2spr", png, scratch(whole), "--heading"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "") << whole;
+    }
+}
+
+// pal2png's swatch scaled 2 times with a point filter: each colour in whole squares of 32
+// pixels. It is read as the swatch, with a word, not as a picture of its colours.
+TEST(Converters, AScaledSwatchIsReadAsTheSwatch) {
+    const std::string pal = scratch("twelve.pal"), swatch = scratch("swatch.png"),
+                      scaled = scratch("scaled.png"), back = scratch("back.pal");
+    ASSERT_TRUE(formats::writePaletteFile(pal, levels(12)));
+    ASSERT_EQ(ruxtool({"pal2png", pal, swatch}).status, 0);
+    const formats::PngPicture small = formats::readPngPicture(*formats::readFile(swatch)).value();
+    for (const int times : {2, 3}) {
+        formats::IndexedImage big = small.image;
+        big.width = big.height = 256 * times;
+        big.indices.assign(std::size_t(big.width * big.height), 0);
+        for (int y = 0; y < big.height; ++y)
+            for (int x = 0; x < big.width; ++x)
+                big.indices[std::size_t(y * big.width + x)] =
+                    small.image.indices[std::size_t(y / times * 256 + x / times)];
+        ASSERT_TRUE(formats::writeIndexedPngFile(scaled, big));
+        const auto r = ruxtool({"png2pal", scaled, back});
+        EXPECT_EQ(r.status, 0);
+        const std::string side = std::to_string(256 * times);
+        EXPECT_EQ(r.err, "ruxtool: " + scaled + ": is " + side + " x " + side +
+                             " pixels, every colour in whole squares of " +
+                             std::to_string(16 * times) + ": read as a swatch scaled " +
+                             std::to_string(times) + " times (pal2png's is 256 x 256)\n");
+        EXPECT_EQ(formats::readFile(back), formats::readFile(pal)) << times;
+    }
+    // A square out of one colour is not a swatch.
+    formats::IndexedImage broken = small.image;
+    broken.width = broken.height = 512;
+    broken.indices.assign(512 * 512, 0);
+    broken.indices[5] = 1;
+    ASSERT_TRUE(formats::writeIndexedPngFile(scaled, broken));
+    const auto r = ruxtool({"png2pal", scaled, back});
+    EXPECT_EQ(r.err.find("swatch"), std::string::npos) << r.err;
 }
 
 } // namespace

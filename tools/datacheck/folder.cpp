@@ -36,9 +36,12 @@ Picture readPicture(const fs::path &path) {
     errno = 0;
     const auto bytes = formats::readFile(path.string());
     if (!bytes) return {std::nullopt, formats::cannotBe("read", errno)};
+    if (bytes->empty()) return {std::nullopt, kEmpty};
     auto read = formats::readSprite(*bytes);
     if (!read) return {std::nullopt, formats::at(read.fault().offset, read.fault().what)};
-    return {std::move(read.value()), ""};
+    const std::size_t frame = read.value().frameBytes();
+    const std::size_t frames = frame ? (bytes->size() - kPixelsAt) / frame : 1;
+    return {std::move(read.value()), "", frames};
 }
 
 // The records the toolkit's loader reads: up to the first with a 255 anywhere, each one set
@@ -107,13 +110,12 @@ bool isHeading(std::size_t i) {
     return i == 0 || Credits[i - 1].Pattern != Credits[i].Pattern;
 }
 
-// The size, then the colours of a heading; where the credit stays on screen is the show's
-// to tell (ruxtool check runs it).
+// The size, then the colours of a heading, then a way to see through it; where the credit
+// stays on screen is the show's to tell (ruxtool check runs it).
 std::string creditFault(const std::string &file, const formats::Sprite &s) {
     if (const auto f = creditSizeFault(file, s)) return at(f->offset, f->what);
     const std::size_t skip = blankedPixels(file);
-    for (std::size_t i = 0; i < std::size(Credits); ++i) {
-        if (file != Credits[i].File || !isHeading(i)) continue;
+    if (isHeadingFile(file))
         for (std::size_t k = skip; k < s.pixels.size(); ++k)
             if (s.pixels[k] > HeadingColour)
                 return at(kPixelsAt + k,
@@ -121,7 +123,7 @@ std::string creditFault(const std::string &file, const formats::Sprite &s) {
                               point(int(k % std::size_t(s.sizeX)), int(k / std::size_t(s.sizeX))) +
                               ": a heading is drawn in colour 1 alone, which "
                               "the show sets and dims");
-    }
+    if (const auto f = opaqueCreditFault(file, s)) return at(f->offset, f->what);
     return "";
 }
 
@@ -136,6 +138,38 @@ const ShowFileType *showFile(const std::string &file) {
 std::size_t blankedPixels(const std::string &file) {
     const ShowFileType *f = showFile(file);
     return f ? static_cast<std::size_t>(f->Blanked) : 0;
+}
+
+bool isHeadingFile(const std::string &file) {
+    for (std::size_t i = 0; i < std::size(Credits); ++i)
+        if (file == Credits[i].File && isHeading(i)) return true;
+    return false;
+}
+
+DrawnPixels drawnPixels(const std::string &file, const formats::Sprite &s) {
+    std::size_t to = std::min(s.frameBytes(), s.pixels.size());
+    // The water's rows past its phase table are not drawn.
+    if (file == kWater)
+        to = std::min(to,
+                      std::size_t(s.sizeX) * std::size_t(std::min<int>(s.sizeY, WaterPhaseRows)));
+    return {std::min(blankedPixels(file), to), to};
+}
+
+// A credit is drawn with colour 0 transparent: one without a pixel of it covers its whole
+// block. Only the pixels it draws count.
+std::optional<SizeFault> opaqueCreditFault(const std::string &file, const formats::Sprite &s) {
+    const ShowFileType *place = showFile(file);
+    if (place == nullptr || (place->Role != HeadingRole && place->Role != NameRole))
+        return std::nullopt;
+    const DrawnPixels drawn = drawnPixels(file, s);
+    const auto first = s.pixels.begin() + static_cast<long>(drawn.from),
+               last = s.pixels.begin() + static_cast<long>(drawn.to);
+    if (first == last || std::find(first, last, ClearColour) != last) return std::nullopt;
+    return SizeFault{kPixelsAt + drawn.from,
+                     "no pixel of colour 0, the transparent one: the show draws it as a solid "
+                     "block of " +
+                         std::to_string(s.sizeX) + " x " + std::to_string(s.sizeY) + " pixels",
+                     false};
 }
 
 const std::vector<std::string> &creditFiles() {
@@ -178,6 +212,7 @@ Folder readFolder(const fs::path &dir) {
         errno = 0;
         auto bytes = formats::readFile(palette.string());
         f.paletteReadable = bytes.has_value();
+        f.paletteEmpty = bytes && bytes->empty();
         if (bytes)
             f.palette = walkPalette(std::move(*bytes));
         else
@@ -209,6 +244,7 @@ std::optional<fs::path> installedData(const fs::path &dir, const std::string &re
 std::string fileFault(const Folder &folder, const std::string &file) {
     if (file == kPalette) {
         if (!folder.hasPalette) return "missing, so every colour it would set stays black";
+        if (folder.paletteEmpty) return kEmpty;
         return folder.palette.fault;
     }
     const Picture &p = folder.picture(file);

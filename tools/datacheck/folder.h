@@ -33,6 +33,19 @@ const ShowFileType *showFile(const std::string &file);
 // it (the first 294 of Duvan's picture).
 std::size_t blankedPixels(const std::string &file);
 
+// True when the show draws `file` as a credit heading: in colour 1 alone.
+bool isHeadingFile(const std::string &file);
+
+// The pixels of a picture's frame that the show draws, from the first to one past the last:
+// those past the blanked ones and, of the water, the rows its phases reach.
+struct DrawnPixels {
+    std::size_t from, to;
+};
+DrawnPixels drawnPixels(const std::string &file, const formats::Sprite &s);
+
+// The words for a file that holds no byte, told in place of any other fault in it.
+inline constexpr const char *kEmpty = "is empty";
+
 // The files the intro reads: the palette, the sky, the water, each credit's file once in
 // the order of the credits table, and the music.
 const std::vector<std::string> &dataFiles();
@@ -56,12 +69,13 @@ struct Palette {
 struct Picture {
     std::optional<formats::Sprite> sprite;
     std::string fault;
+    std::size_t frames = 0; // the whole frames the file's length holds, when it reads
 };
 
 // The folder's palette and pictures as read.
 struct Folder {
     std::filesystem::path dir;
-    bool hasPalette = false, paletteReadable = false;
+    bool hasPalette = false, paletteReadable = false, paletteEmpty = false;
     Palette palette;
     std::vector<std::pair<std::string, Picture>> pictures; // sky, water, then the credits
     bool hasMusic = false;
@@ -93,5 +107,8 @@ struct SizeFault {
     bool height;
 };
 std::optional<SizeFault> creditSizeFault(const std::string &file, const formats::Sprite &s);
+// A credit with no transparent pixel among those the show draws, which it draws as a solid
+// block: where its pixels start and what is wrong.
+std::optional<SizeFault> opaqueCreditFault(const std::string &file, const formats::Sprite &s);
 
 } // namespace datacheck

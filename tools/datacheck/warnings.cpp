@@ -5,6 +5,7 @@
 #include <amf.h>
 
 #include <formats/file.h>
+#include <formats/palette.h>
 
 #include <algorithm>
 
@@ -15,6 +16,16 @@ namespace fs = std::filesystem;
 
 const char *const kSilent = "the show runs without music and stays at the quotation until a key";
 
+std::string pixels(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " pixel" : " pixels");
+}
+
+std::string levels(const std::uint8_t *rec) {
+    return std::to_string(rec[0] & formats::kMaxLevel) + "," +
+           std::to_string(rec[1] & formats::kMaxLevel) + "," +
+           std::to_string(rec[2] & formats::kMaxLevel);
+}
+
 std::string rows(int first, int last) {
     return first == last ? "row " + std::to_string(first)
                          : "rows " + std::to_string(first) + "-" + std::to_string(last);
@@ -23,12 +34,9 @@ std::string rows(int first, int last) {
 // The highest colour a picture needs from the palette, or -1: the show sets colours 1 and 3
 // itself, and the sky and the credits are drawn with colour 0 transparent.
 int neededColour(const std::string &file, const formats::Sprite &s) {
-    std::size_t from = blankedPixels(file), to = s.frameBytes();
-    // The water's rows past its phase table are not drawn.
-    if (file == kWater)
-        to = std::size_t(s.sizeX) * std::size_t(std::min<int>(s.sizeY, WaterPhaseRows));
+    const DrawnPixels drawn = drawnPixels(file, s);
     int high = -1;
-    for (std::size_t k = from; k < to && k < s.pixels.size(); ++k) {
+    for (std::size_t k = drawn.from; k < drawn.to; ++k) {
         const int c = s.pixels[k];
         if (c == HeadingColour || c == TextColour || (c == ClearColour && file != kWater)) continue;
         high = std::max(high, c);
@@ -41,12 +49,23 @@ void paletteWarnings(const Folder &f, std::vector<Warning> &out) {
         out.push_back({kPalette, true, "the colours it would set stay black", true});
         return;
     }
-    if (!f.paletteReadable) {
-        out.push_back(
-            {kPalette, false, "cannot be read: the colours it would set stay black", true});
+    if (!f.paletteReadable || f.paletteEmpty) {
+        out.push_back({kPalette, false,
+                       std::string(f.paletteEmpty ? kEmpty : "cannot be read") +
+                           ": the colours it would set stay black",
+                       true});
         return;
     }
     const Palette &p = f.palette;
+    // The screen is cleared to colour 0, and the quotation fades out to black on it.
+    const auto level = [&](std::size_t k) { return p.bytes[k] & formats::kMaxLevel; };
+    if (p.coloursSet > 0 && (level(0) != 0 || level(1) != 0 || level(2) != 0))
+        out.push_back({kPalette, false,
+                       "sets colour 0, the background around the sky and the water, to " +
+                           levels(p.bytes.data()) +
+                           ", not black: the quotation, faded out to black, stays readable on "
+                           "it until pattern 4 clears it",
+                       false});
     if (!p.terminated)
         out.push_back(
             {kPalette, false, "has no terminating record: its colours are read to its end", true});
@@ -95,12 +114,67 @@ void shortWarning(const Folder &f, const std::string &file, const char *what, in
                    false});
 }
 
+// What the show does with a picture that it loads and draws otherwise than its file has it:
+// pixels it blanks, colours it sets itself, frames past the first.
+void pictureWarnings(const Folder &f, const std::string &file, std::vector<Warning> &out) {
+    const Picture &p = f.picture(file);
+    if (!p.sprite) return;
+    const formats::Sprite &s = *p.sprite;
+    const DrawnPixels drawn = drawnPixels(file, s);
+    if (drawn.from > 0) {
+        const auto kept = static_cast<std::size_t>(
+            std::count_if(s.pixels.begin(), s.pixels.begin() + static_cast<long>(drawn.from),
+                          [](std::uint8_t c) { return c != ClearColour; }));
+        if (kept)
+            out.push_back({file, false,
+                           "has " + pixels(kept) + " other than colour 0 among the first " +
+                               std::to_string(drawn.from) +
+                               " of its frame, row by row from the top left, which the show "
+                               "blanks when it loads it: they are never drawn",
+                           false});
+    }
+    if (!isHeadingFile(file)) {
+        std::size_t used[256] = {};
+        for (std::size_t k = drawn.from; k < drawn.to; ++k) ++used[s.pixels[k]];
+        const struct {
+            int colour;
+            const char *what;
+        } own[] = {
+            {HeadingColour, "the headings' colour, which the show sets: black before the first "
+                            "heading, then white, dimming with each"},
+            {TextColour, "the texts' colour, which the show sets: grey as the quotation fades "
+                         "in and out, black after it, green from pattern 4"},
+            {SparedColour, "the one the closing fade spares: it stays lit as the rest goes dark"},
+        };
+        for (const auto &o : own) {
+            static_assert(ShowSetsColour(HeadingColour) && ShowSetsColour(TextColour) &&
+                          ShowSetsColour(SparedColour));
+            const std::size_t n = used[o.colour];
+            if (n)
+                out.push_back(
+                    {file, false,
+                     "has " + pixels(n) + " in colour " + std::to_string(o.colour) + ", " + o.what,
+                     false});
+        }
+    }
+    if (p.frames > 1)
+        out.push_back({file, false,
+                       "holds " + std::to_string(p.frames) + " frames of " +
+                           std::to_string(s.sizeX) + " x " + std::to_string(s.sizeY) +
+                           " pixels: the show draws the first alone",
+                       false});
+}
+
 void musicWarnings(const Folder &f, std::vector<Warning> &out) {
     if (!f.hasMusic) {
         out.push_back({kMusic, true, kSilent, true});
         return;
     }
     const auto &bytes = f.music;
+    if (bytes && bytes->empty()) {
+        out.push_back({kMusic, false, std::string(kEmpty) + ": " + kSilent, true});
+        return;
+    }
     MODULE *m = bytes ? ampLoadAMFMemory(bytes->data(), bytes->size(), 0) : nullptr;
     if (!m)
         out.push_back({kMusic, false,
@@ -116,7 +190,9 @@ std::vector<Warning> warnings(const Folder &folder) {
     std::vector<Warning> out;
     paletteWarnings(folder, out);
     shortWarning(folder, kSky, "sky", kSkyTop, kSkyRows, out);
+    pictureWarnings(folder, kSky, out);
     shortWarning(folder, kWater, "water", kWaterTop, kWaterRows, out);
+    pictureWarnings(folder, kWater, out);
     for (const std::string &file : creditFiles()) {
         const Picture &p = folder.picture(file);
         if (!p.sprite) continue;
@@ -126,6 +202,9 @@ std::vector<Warning> warnings(const Folder &folder) {
                                " for its place: " + f->what + "; the show leaves out what lies " +
                                (f->height ? "below" : "beyond"),
                            true});
+        else if (const auto o = opaqueCreditFault(file, *p.sprite))
+            out.push_back({file, false, "has " + o->what, true});
+        pictureWarnings(folder, file, out);
     }
     musicWarnings(folder, out);
     return out;

@@ -21,10 +21,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string musicFault(const datacheck::Folder &folder) {
-    if (!folder.hasMusic) return "missing, so the show runs without music and never ends by itself";
-    if (!folder.music) return formats::cannotBe("read", folder.musicError);
-    return moduleFault(*folder.music).value_or("");
+constexpr const char *kSilent = ", so the show runs without music and never ends by itself";
+
+// The music's fault ("" when none), and what is told in place of its "OK" otherwise.
+struct Music {
+    std::string fault, line;
+    bool endsShow = false;
+};
+
+Music music(const datacheck::Folder &folder) {
+    if (!folder.hasMusic) return {std::string("missing") + kSilent, ""};
+    if (!folder.music) return {formats::cannotBe("read", folder.musicError), ""};
+    if (folder.music->empty()) return {std::string(datacheck::kEmpty) + kSilent, ""};
+    const ModuleVerdict v = checkModule(*folder.music);
+    if (v.refusal) return {*v.refusal, ""};
+    if (v.endless) return {"", "warning: " + *v.endless};
+    const auto seconds = secondsToEnd(*folder.music);
+    return {"", seconds ? lengthLine(*seconds) : "OK", true};
 }
 
 // The credits that leave pixels on screen, each told as its fault; nothing is told, and a
@@ -60,13 +73,13 @@ int check(const std::string &dir) {
         return 2;
     }
     const datacheck::Folder folder = datacheck::readFolder(dir);
+    const Music tune = music(folder);
     std::map<std::string, std::string> faults;
     for (const std::string &file : datacheck::dataFiles())
-        faults[file] =
-            file == datacheck::kMusic ? musicFault(folder) : datacheck::fileFault(folder, file);
+        faults[file] = file == datacheck::kMusic ? tune.fault : datacheck::fileFault(folder, file);
     // Without a show that ends by itself, or with a picture the intro cannot load, there is
     // no show to compare.
-    if (folder.allPicturesRead() && faults[datacheck::kMusic].empty()) addLeftovers(folder, faults);
+    if (folder.allPicturesRead() && tune.endsShow) addLeftovers(folder, faults);
 
     // A file's warnings stand in place of its "OK", or after its fault.
     const std::vector<datacheck::Warning> warnings = datacheck::warnings(folder);
@@ -77,6 +90,7 @@ int check(const std::string &dir) {
         if (!fault.empty()) lines.push_back(fault);
         for (const datacheck::Warning &w : warnings)
             if (w.file == file && !w.refused) lines.push_back("warning: " + w.text);
+        if (file == datacheck::kMusic && !tune.line.empty()) lines.push_back(tune.line);
         if (lines.empty()) lines.push_back("OK");
         for (const std::string &line : lines) std::printf("%s: %s\n", file.c_str(), line.c_str());
         ok = ok && fault.empty();

@@ -18,8 +18,7 @@ formats::Rgb sixBit(const formats::Rgb8 &c) {
 }
 
 bool reservedEntry(std::size_t entry) {
-    return entry == ClearColour || entry == HeadingColour || entry == TextColour ||
-           entry == SparedColour;
+    return entry == ClearColour || ShowSetsColour(static_cast<int>(entry));
 }
 
 int nearestEntry(std::span<const formats::Rgb> colours, const formats::Rgb &c) {

@@ -10,6 +10,7 @@
 
 #include <SHOWFILE.H>
 #include <args/files.h>
+#include <datacheck/folder.h>
 #include <formats/file.h>
 #include <formats/font.h>
 #include <formats/palette.h>
@@ -73,6 +74,7 @@ std::vector<std::uint8_t> readInput(const std::string &path) {
     errno = 0;
     auto bytes = formats::readFile(path);
     if (!bytes) throw Failed{args::fileFault(path, "read", errno)};
+    if (bytes->empty()) fail(path, datacheck::kEmpty);
     return std::move(*bytes);
 }
 
@@ -252,25 +254,28 @@ std::vector<std::uint8_t> headingIndices(const formats::PngPicture &png) {
     return out;
 }
 
-// The colours of a swatch: a 256 x 256 picture of 16 x 16 cells of 16 pixels, each of one
-// six-bit colour or blank (every pixel under half opaque), up to the first blank cell;
-// nothing when the picture is not one.
+// The colours of a swatch: a 256 x 256 picture of 16 x 16 cells of 16 pixels, or one scaled a
+// whole number of times (cells of 32 pixels in 512 x 512, ...), each cell of one six-bit
+// colour or blank (every pixel under half opaque), up to the first blank cell; nothing when
+// the picture is not one. A scaled one is told.
 std::optional<std::vector<formats::Rgb>>
 swatchColours(std::span<const std::uint8_t> rgba, int width, int height, const std::string &in) {
-    constexpr int kSide = kGrid * kSwatch;
-    if (width != kSide || height != kSide) return std::nullopt;
+    const int scale = width / (kGrid * kSwatch);
+    if (scale < 1 || width != height || width != scale * kGrid * kSwatch) return std::nullopt;
+    const int kSide = width, cellSide = scale * kSwatch;
     std::vector<formats::Rgb> colours;
     std::optional<int> blank; // the first blank cell
     int after = 0;            // cells not blank after it
     for (int cell = 0; cell < kGrid * kGrid; ++cell) {
-        const int left = cell % kGrid * kSwatch, top = cell / kGrid * kSwatch;
+        const int left = cell % kGrid * cellSide, top = cell / kGrid * cellSide;
         const auto at = [&](int x, int y) {
-            return &rgba[4 * (static_cast<std::size_t>(top + y) * kSide + std::size_t(left + x))];
+            return &rgba[4 * (static_cast<std::size_t>(top + y) * std::size_t(kSide) +
+                              std::size_t(left + x))];
         };
         const bool opaque = at(0, 0)[3] >= kOpaque;
         const formats::Rgb c = sixBit({at(0, 0)[0], at(0, 0)[1], at(0, 0)[2]});
-        for (int y = 0; y < kSwatch; ++y)
-            for (int x = 0; x < kSwatch; ++x) {
+        for (int y = 0; y < cellSide; ++y)
+            for (int x = 0; x < cellSide; ++x) {
                 const std::uint8_t *p = at(x, y);
                 if ((p[3] >= kOpaque) != opaque) return std::nullopt;
                 const formats::Rgb q = sixBit({p[0], p[1], p[2]});
@@ -280,6 +285,10 @@ swatchColours(std::span<const std::uint8_t> rgba, int width, int height, const s
         if (opaque && blank) ++after;
         if (opaque && !blank) colours.push_back(c);
     }
+    if (scale > 1)
+        warn(in, "is " + size(width, height) + " pixels, every colour in whole squares of " +
+                     std::to_string(cellSide) + ": read as a swatch scaled " +
+                     std::to_string(scale) + " times (pal2png's is 256 x 256)");
     if (after)
         warn(in,
              "cell " + std::to_string(*blank) + " is blank, so the palette ends there; " +
@@ -360,6 +369,15 @@ int pngToSprite(const std::string &in, const std::string &out, const ConvertOpti
         const long sizeX = width / o.frames;
         const std::vector<std::uint8_t> indices =
             o.heading ? headingIndices(png) : spriteIndices(png, in, palettePath);
+        // The show draws its sprites with colour 0 transparent, but for the sky and the water,
+        // which it draws whole.
+        const ShowFileType *role = datacheck::showFile(fs::path(out).filename().string());
+        const bool whole = role && (role->Role == SkyRole || role->Role == WaterRole);
+        if (!whole && !indices.empty() &&
+            std::find(indices.begin(), indices.end(), ClearColour) == indices.end())
+            warn(in, "has no transparent pixel (colour 0): the show draws a credit made of it as "
+                     "a solid block of " +
+                         size(sizeX, height) + " pixels");
 
         formats::Sprite s;
         s.sizeX = static_cast<std::int16_t>(sizeX);

@@ -9,6 +9,9 @@
 
 #include "module_info.h"
 
+#include <sound/engine.h>
+#include <sound/players_copy.h>
+
 #include <amf.h>
 #include <amf_format.h>
 
@@ -16,6 +19,8 @@
 #include <formats/fault.h>
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
 #include <set>
 #include <vector>
 
@@ -26,6 +31,7 @@ using amfformat::TRACKHEADER;
 
 constexpr int kEndPattern = 12; // the show ends when the music reaches it
 constexpr int kRows = 64;
+constexpr double kLongShow = 5 * 60; // seconds of a show worth a word
 constexpr const char *kSilent = ", so the show runs without music and never ends by itself";
 
 using formats::at;
@@ -182,20 +188,44 @@ std::optional<std::string> flowFault(const MODULE &m, const AMFLAYOUT &l) {
 
 } // namespace
 
-std::optional<std::string> moduleFault(std::span<const std::uint8_t> file) {
+ModuleVerdict checkModule(std::span<const std::uint8_t> file) {
     AMFLAYOUT layout;
     MODULE *m = ampMapAMF(file.data(), file.size(), &layout);
-    if (!m) return refusal(file, layout);
-    std::optional<std::string> fault;
+    if (!m) return {refusal(file, layout), std::nullopt};
+    ModuleVerdict v;
     if (m->patternCount <= kEndPattern)
-        fault = at(layout.patternCountAt,
-                   std::to_string(m->patternCount) +
-                       " patterns: the music never reaches pattern 12, so the show never ends "
-                       "by itself (it needs 13)");
+        v.endless = at(layout.patternCountAt,
+                       std::to_string(m->patternCount) +
+                           " patterns: the music never reaches pattern 12, so the show never "
+                           "ends by itself (it needs 13)");
     else
-        fault = flowFault(*m, layout);
+        v.endless = flowFault(*m, layout);
     ampFreeModule(m);
-    return fault;
+    return v;
+}
+
+std::optional<double> secondsToEnd(std::span<const std::uint8_t> file) {
+    const ModuleVerdict v = checkModule(file);
+    if (v.refusal || v.endless) return std::nullopt;
+    MODULE *m = ampLoadAMFMemory(file.data(), file.size(), 0);
+    if (!m) return std::nullopt;
+    std::vector<std::uint8_t> copy;
+    try {
+        copy = sound::playersCopy(*m);
+    } catch (const std::exception &) {
+    }
+    ampFreeModule(m);
+    if (copy.empty()) return std::nullopt;
+    return sound::secondsTo(copy, kEndPattern);
+}
+
+std::string lengthLine(double seconds) {
+    const long whole = std::lround(seconds);
+    const std::string when = "the music reaches pattern 12, which ends the show, after " +
+                             std::to_string(whole / 60) + " min " + std::to_string(whole % 60) +
+                             " s";
+    if (seconds > kLongShow) return "warning: " + when + ", over 5 minutes";
+    return "OK: " + when;
 }
 
 } // namespace ruxtool

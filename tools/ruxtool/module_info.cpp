@@ -17,6 +17,7 @@
 #include "amf.h"
 
 #include <args/files.h>
+#include <datacheck/folder.h>
 #include <formats/bytes.h>
 #include <formats/file.h>
 #include <formats/wav.h>
@@ -135,7 +136,7 @@ void reportRefused(const std::string &path) {
     }
     std::string why = refusalMeaning(moduleError);
     if (bytes->empty())
-        why = "is empty";
+        why = datacheck::kEmpty;
     else if (moduleError == -2)
         why = "ends early, at offset " + std::to_string(bytes->size());
     std::fprintf(stderr, "ruxtool: %s: %s\n", path.c_str(), why.c_str());

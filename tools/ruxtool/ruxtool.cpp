@@ -49,8 +49,9 @@ std::vector<Converter> converters() {
          "past its colours blank.",
          "FILE.pal", "OUT.png", false, false, false, false, plain(paletteToPng)},
         {"png2pal",
-         "A palette from a swatch (up to its first blank square), an indexed PNG's colour "
-         "table, or a picture's colours (a median cut to 256 when more).",
+         "A palette from a swatch (up to its first blank square; also one scaled a whole number "
+         "of times), an indexed PNG's colour table, or a picture's colours (a median cut to 256 "
+         "when more).",
          "IN.png", "OUT.pal", false, false, false, false, plain(pngToPalette)},
         {"scr2png", "A screen file as a 320 x 200 indexed PNG in its colours.", "FILE.scr",
          "OUT.png", false, false, false, false, plain(screenToPng)},
@@ -90,11 +91,13 @@ int main(int argc, char **argv) {
     for (const Converter &c : table) {
         CLI::App *sub = app.add_subcommand(c.name, c.help);
         if (c.palette)
-            sub->add_option("--pal", options.palette,
-                            c.heading || c.frames ? "the palette (default: " +
-                                                        std::string(ShowFiles[PaletteFile].Name) +
-                                                        " beside the sprite)"
-                                                  : "the palette of the colours besides 9-14")
+            // A sprite's palette is the one of the folder it comes from or goes into.
+            sub->add_option(
+                   "--pal", options.palette,
+                   c.heading || c.frames
+                       ? "the palette (default: " + std::string(ShowFiles[PaletteFile].Name) +
+                             " beside " + (c.heading ? c.out : c.in) + ")"
+                       : "the palette of the colours besides 9-14")
                 ->type_name("FILE");
         if (c.frames)
             sub->add_option("--frames", frames, "frames side by side (default: 1)")
@@ -112,18 +115,18 @@ int main(int argc, char **argv) {
     }
     std::string dir;
     CLI::App *check = app.add_subcommand(
-        "check", "Check every data file the intro reads in DIR: one line each, exit 0 only when "
-                 "all are OK.");
+        "check", "Check every data file the intro reads in DIR: a line each, with a line for "
+                 "each warning; exit 0 when no file is wrong, warnings or not.");
     check->add_option("DIR", dir, "the data folder")->required()->type_name("");
 
     // After the commands, which would copy it.
     app.footer("\"ruxtool COMMAND --help\" tells a command's arguments and options.\n"
                "\n"
                "Exit status:\n"
-               "0 when the command did what it says (check: when every file is OK); 1 when a\n"
-               "file cannot be read, written or used, or is not OK; 2 for a wrong command line,\n"
-               "after one line that names what is wrong and the usage, or a check DIR that is\n"
-               "no folder.\n"
+               "0 when the command did what it says, warnings or not (check: when no file is\n"
+               "wrong); 1 when a file cannot be read, written or used, or (check) is wrong; 2 for\n"
+               "a wrong command line, after one line that names what is wrong and the usage, or\n"
+               "a check DIR that is no folder.\n"
                "\n"
                "Examples:\n"
                "  $ ruxtool check /usr/share/ruxintro/data\n"
