@@ -49,7 +49,7 @@ struct CreditChange {
     Position at;
     std::vector<int> came, went;
 };
-// "+gameby.spr +harto.spr", "-prod.spr": each file that came, then each that went.
+// Each file that came, "+" and its name, then each that went, "-" and its name.
 std::string changeText(const CreditChange &change);
 
 // Follows the credits from picture to picture.
