@@ -58,9 +58,12 @@ BENCH_PACKAGES := xvfb xdotool ffmpeg pulseaudio pulseaudio-utils pipewire pipew
                   pipewire-pulse wireplumber dbus-daemon stress-ng python3-numpy python3-scipy \
                   libx11-dev libpulse-dev
 
-# The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY.
+# The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY,
+# and each credit change with their contact sheet, of the data folder DATA (a modder's own
+# folder, or the generated one).
 PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
+DATA ?= $(BUILD)/data
 
 .PHONY: run test fuzz bench preview build sanitize-build fuzz-build alone-build deps fuzz-deps \
     bench-deps clean install package docs
@@ -94,8 +97,9 @@ bench: deps
 
 preview: build
 	rm -rf $(BUILD)/preview
-	$(BUILD)/tools/ruxrender/ruxrender --data $(BUILD)/data --stop-after $(PREVIEW_FRAMES) \
+	$(BUILD)/tools/ruxrender/ruxrender --data "$(DATA)" --stop-after $(PREVIEW_FRAMES) \
 	    --png-dir $(BUILD)/preview --png-every $(PREVIEW_EVERY)
+	$(BUILD)/tools/ruxrender/ruxrender --data "$(DATA)" --credits $(BUILD)/preview/credits
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

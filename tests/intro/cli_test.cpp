@@ -16,7 +16,8 @@ using Args = std::vector<std::string>;
 
 const std::string kUsage = "usage: ruxrender [--data DIR] [--key-at N] [--stop-after N] "
                            "[--trace FILE] [--png-dir DIR] [--png-every K] [--png-scale] "
-                           "[--dump-dir DIR] [--dump-from N] [--card KIND] [--fail WHAT] "
+                           "[--at P:R] [--png FILE] [--credits DIR] [--dump-dir DIR] [--dump-from "
+                           "N] [--card KIND] [--fail WHAT] "
                            "[--sound-log FILE] [--wav FILE] [--video FILE]\n";
 
 // The lines of a run's standard error.
@@ -54,7 +55,8 @@ TEST(RuxrenderCommandLine, HelpListsEveryOptionAndExitsZero) {
     for (const char *option :
          {"--data DIR", "--key-at N", "--stop-after N", "--trace FILE", "--png-dir DIR",
           "--png-every K", "--dump-dir DIR", "--dump-from N", "--card KIND", "--fail WHAT",
-          "--sound-log FILE", "--wav FILE", "--png-scale", "--video FILE"})
+          "--sound-log FILE", "--wav FILE", "--png-scale", "--video FILE", "--at P:R", "--png FILE",
+          "--credits DIR"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << " in\n" << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.trace.empty()) << "help runs nothing";
@@ -94,6 +96,22 @@ TEST(RuxrenderCommandLine, AWrongArgumentGivesOneLineNamingItThenTheUsage) {
         {{"--png-every", "4"}, "--png-every: needs --png-dir"},
         {{"--dump-from", "3", "--png-dir", (dir / "png").string()},
          "--dump-from: needs --dump-dir"},
+        {{"--at", "2:0"}, "--at: needs --png"},
+        {{"--png", "at.png"}, "--png: needs --at"},
+        {{"--at", "2:64", "--png", "at.png"},
+         R"(--at: "2:64" is not a position PATTERN:ROW (a pattern of 0 to 254, a row of 0 to 63))"},
+        {{"--at", "255:0", "--png", "at.png"},
+         R"(--at: "255:0" is not a position PATTERN:ROW (a pattern of 0 to 254, a row of 0 to 63))"},
+        {{"--at", "2", "--png", "at.png"},
+         R"(--at: "2" is not a position PATTERN:ROW (a pattern of 0 to 254, a row of 0 to 63))"},
+        {{"--at", "-1:0", "--png", "at.png"},
+         R"(--at: "-1:0" is not a position PATTERN:ROW (a pattern of 0 to 254, a row of 0 to 63))"},
+        {{"--at", "2:0:0", "--png", "at.png"},
+         R"(--at: "2:0:0" is not a position PATTERN:ROW (a pattern of 0 to 254, a row of 0 to 63))"},
+        {{"--at", "2:", "--png", "at.png"},
+         R"(--at: "2:" is not a position PATTERN:ROW (a pattern of 0 to 254, a row of 0 to 63))"},
+        {{"--at", "0x2:1", "--png", "at.png"},
+         R"(--at: "0x2:1" is not a position PATTERN:ROW (a pattern of 0 to 254, a row of 0 to 63))"},
     };
     for (const auto &c : cases) {
         RunResult r = render(dir, c.args);

@@ -89,13 +89,41 @@ std::vector<std::uint8_t> pictureOf(const modex::Retrace &r, bool scaled) {
     return big;
 }
 
-std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r, bool scaled) {
+namespace {
+
+// Unscaled, a pixel is 1.2 times as high as wide: 6 make a unit across, 5 down.
+constexpr formats::PixelsPerUnit kPixelShape{6, 5};
+
+bool writeFrame(std::FILE *f, const modex::Retrace &r, bool scaled) {
     const std::vector<std::uint8_t> rgb = pictureOf(r, scaled);
-    return writeWhole(framePath(dir, r.waited, "png"), [&](std::FILE *f) {
-        // Unscaled, a pixel is 1.2 times as high as wide: 6 make a unit across, 5 down.
-        return scaled ? formats::writePng(f, kScaledWidth, kScaledHeight, rgb.data())
-                      : formats::writePng(f, modex::kWidth, modex::kHeight, rgb.data(),
-                                          formats::PixelsPerUnit{6, 5});
+    return scaled ? formats::writePng(f, kScaledWidth, kScaledHeight, rgb.data())
+                  : formats::writePng(f, modex::kWidth, modex::kHeight, rgb.data(), kPixelShape);
+}
+
+} // namespace
+
+std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r, bool scaled) {
+    return writeWhole(framePath(dir, r.waited, "png"),
+                      [&](std::FILE *f) { return writeFrame(f, r, scaled); });
+}
+
+bool writePngInto(const std::string &path, const modex::Retrace &r, bool scaled) {
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    errno = 0;
+    bool ok = writeFrame(f, r, scaled);
+    int error = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) errno = error ? error : EIO;
+    return ok;
+}
+
+std::optional<WriteError> writePicture(const std::string &path, const formats::RgbImage &picture) {
+    return writeWhole(path, [&](std::FILE *f) {
+        return formats::writePng(f, picture.width, picture.height, picture.rgb.data(), kPixelShape);
     });
 }
 

@@ -2,6 +2,7 @@
 // page and DAC dumps.
 #pragma once
 
+#include <formats/png.h>
 #include <modex/modex_state.h>
 
 #include <cstdint>
@@ -37,6 +38,11 @@ std::vector<std::uint8_t> pictureOf(const modex::Retrace &r, bool scaled);
 // DIR/frame_NNNNN.png: the page through the DAC, 320 x 200 RGB with the pixels' 5:6 shape
 // in its pHYs chunk, or, `scaled`, 1600 x 1200 with square pixels.
 std::optional<WriteError> writePng(const std::string &dir, const modex::Retrace &r, bool scaled);
+// The frame's PNG, as writePng makes it, written straight into `path` (a file that the caller
+// gives its own name); false when it cannot be written, errno saying why when it can.
+bool writePngInto(const std::string &path, const modex::Retrace &r, bool scaled);
+// `picture` as a PNG at `path`, the pixels' 5:6 shape in its pHYs chunk.
+std::optional<WriteError> writePicture(const std::string &path, const formats::RgbImage &picture);
 // DIR/frame_NNNNN.page and DIR/frame_NNNNN.dac.
 std::optional<WriteError> writeDump(const std::string &dir, const modex::Retrace &r);
 

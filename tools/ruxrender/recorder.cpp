@@ -65,16 +65,17 @@ bool Recorder::open(const Recording &what) {
         abandonAll();
         return false;
     };
-    for (const std::string *dir : {&what_.pngDir, &what_.dumpDir})
+    for (const std::string *dir : {&what_.pngDir, &what_.dumpDir, &what_.creditsDir})
         if (!dir->empty())
             if (const auto fault = makeFolder(*dir))
                 return failed(*dir, fault->first, fault->second);
     const std::pair<OutputFile *, const std::string *> files[] = {{&trace_, &what_.trace},
                                                                   {&soundLog_, &what_.soundLog},
                                                                   {&wav_, &what_.wav},
-                                                                  {&video_, &what_.video}};
+                                                                  {&video_, &what_.video},
+                                                                  {&png_, &what_.png}};
     // Two outputs written to one file would both be lost: one partial file, renamed twice.
-    const char *const options[] = {"--trace", "--sound-log", "--wav", "--video"};
+    const char *const options[] = {"--trace", "--sound-log", "--wav", "--video", "--png"};
     for (std::size_t i = 0; i < std::size(files); ++i)
         for (std::size_t j = i + 1; j < std::size(files); ++j)
             if (!files[i].second->empty() && sameOutput(*files[i].second, *files[j].second)) {
@@ -176,10 +177,51 @@ std::optional<int> Recorder::retrace(const modex::Retrace &r, int pattern, int r
             return stopWith(1, video_.path() + ": " + videoWriter_->abandon(0.5));
     }
     if (wavError_) return fileFault(wav_.path(), wavError_);
+    if (auto status = takeMoments(r, pattern, row)) return status;
     // Recorded whole: the summary and a stop after it count this retrace.
     last_ = {r.waited + 1, r.time, pattern, row};
     progress_->update(last_);
     return std::nullopt;
+}
+
+// The picture of --at and those of the credit changes, each as it is shown.
+std::optional<int> Recorder::takeMoments(const modex::Retrace &r, int pattern, int row) {
+    const Position drawn = drawn_.see({pattern, row});
+    if (png_.wanted() && !pngTaken_ && drawn == what_.at) {
+        if (!writePngInto(png_.writing(), r, what_.pngScale)) return fileFault(png_.path(), errno);
+        pngTaken_ = true;
+    }
+    if (what_.creditsDir.empty()) return std::nullopt;
+    if (auto change = credits_.see(r.waited, drawn)) {
+        if (auto e = writePng(what_.creditsDir, r, what_.pngScale))
+            return fileFault(e->path, e->error);
+        shots_.push_back({std::move(*change), pictureOf(r, false)});
+    }
+    return std::nullopt;
+}
+
+bool Recorder::momentsTaken() const {
+    return pngTaken_ && what_.creditsDir.empty();
+}
+
+// At the end of a run that has not stopped: the contact sheet, and, when the show itself
+// ended well (`status` 0), a stop for a moment that never came.
+void Recorder::finishMoments(int status) {
+    if (status == 0 && png_.wanted() && !pngTaken_) {
+        stopWith(1, "the music never reached " + positionText(*what_.at));
+        return;
+    }
+    if (what_.creditsDir.empty()) return;
+    if (shots_.empty()) {
+        if (status == 0) stopWith(1, "no credit came or went");
+        return;
+    }
+    const std::string sheet = what_.creditsDir + "/sheet.png";
+    if (auto e = writePicture(sheet, contactSheet(shots_))) {
+        fileFault(e->path, e->error);
+        return;
+    }
+    sheetWritten_ = true;
 }
 
 void Recorder::say(const std::string &line) {
@@ -216,11 +258,14 @@ void Recorder::closeAll() {
     if (const int s = caughtSignal()) signalled(s);
 }
 
-// Gives the whole files their own names. A WAV whose sound never started is not made.
+// Gives the whole files their own names. A WAV whose sound never started is not made, nor is
+// a PNG whose moment never came.
 void Recorder::keepAll() {
     if (!wavStarted_) wav_.drop();
+    if (!pngTaken_) png_.drop();
     for (OutputFile *f : files()) {
-        if (stop_ || !f->wanted() || (f == &wav_ && !wavStarted_)) continue;
+        if (stop_ || !f->wanted() || (f == &wav_ && !wavStarted_) || (f == &png_ && !pngTaken_))
+            continue;
         if (const int e = f->keep()) fileFault(f->path(), e);
     }
 }
@@ -258,6 +303,9 @@ std::vector<std::string> Recorder::frameFiles() const {
     std::vector<std::string> out;
     if (pngs_) out.push_back(counted(pngs_, "PNG") + " in " + what_.pngDir);
     if (dumps_) out.push_back(counted(dumps_, "page and DAC dump") + " in " + what_.dumpDir);
+    if (!shots_.empty())
+        out.push_back(counted(static_cast<std::int64_t>(shots_.size()), "credit PNG") +
+                      (sheetWritten_ ? " and sheet.png" : "") + " in " + what_.creditsDir);
     return out;
 }
 
@@ -278,6 +326,7 @@ int Recorder::finish(int status) {
     // The intro's fatal exits print their message without a line break: on a terminal what
     // follows starts on a line of its own.
     if (introFailed_ && isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+    if (!stop_) finishMoments(status);
     if (!stop_) closeAll();
     if (!stop_) keepAll();
     if (!failedFile_.empty())
@@ -288,6 +337,9 @@ int Recorder::finish(int status) {
         return stop_->status;
     }
     if (started_) {
+        for (const Shot &s : shots_)
+            say("credits at frame " + std::to_string(s.change.frame) + ", " +
+                positionText(s.change.at) + ": " + changeText(s.change));
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
         say(summaryLine(last_, wall, writtenFiles()));

@@ -6,6 +6,7 @@
 // SIGTERM).
 #pragma once
 
+#include "moments.h"
 #include "output_file.h"
 #include "progress.h"
 #include "video.h"
@@ -35,6 +36,9 @@ struct Recording {
     std::int64_t dumpFrom = 0;               // dumps from this frame on
     bool pngScale = false;                   // PNGs at 1600 x 1200
     std::string ffmpeg;                      // the program that makes the video
+    std::string png;                         // the first picture drawn at `at`
+    std::optional<Position> at;
+    std::string creditsDir; // a PNG of each credit change and their contact sheet
 };
 
 class Recorder {
@@ -58,6 +62,9 @@ class Recorder {
     // The run ended in one of the intro's fatal exits, which has printed its message; `file`
     // is the file it could not load, "" for an exit outside a load.
     void introFailed(std::string file);
+    // True once the run has made every output that needs only part of the show: the picture
+    // of --at, when nothing needs the rest.
+    bool momentsTaken() const;
     // "ruxrender: LINE" on standard error, the progress line taken away first.
     void say(const std::string &line);
     // The one place that finishes the outputs, whatever ended the run (ruxrender, the intro's
@@ -77,6 +84,8 @@ class Recorder {
     int stopWith(int status, std::string what);
     int fileFault(const std::string &path, int error);
     int signalled(int signal);
+    std::optional<int> takeMoments(const modex::Retrace &r, int pattern, int row);
+    void finishMoments(int status);
     void closeAll();
     void keepAll();
     void abandonAll();
@@ -85,17 +94,22 @@ class Recorder {
     std::vector<std::string> writtenFiles() const;
 
     Recording what_;
-    OutputFile trace_, soundLog_, wav_, video_;
-    // The four files, for what is done to each alike.
-    std::array<OutputFile *, 4> files() { return {&trace_, &soundLog_, &wav_, &video_}; }
-    std::array<const OutputFile *, 4> files() const {
-        return {&trace_, &soundLog_, &wav_, &video_};
+    OutputFile trace_, soundLog_, wav_, video_, png_;
+    // The five files, for what is done to each alike.
+    std::array<OutputFile *, 5> files() { return {&trace_, &soundLog_, &wav_, &video_, &png_}; }
+    std::array<const OutputFile *, 5> files() const {
+        return {&trace_, &soundLog_, &wav_, &video_, &png_};
     }
     std::FILE *traceFile_ = nullptr, *soundLogFile_ = nullptr;
     formats::WavFileWriter wavWriter_;
     bool wavStarted_ = false;
     int wavError_ = 0;
     std::unique_ptr<VideoWriter> videoWriter_;
+    DrawnPositions drawn_;
+    bool pngTaken_ = false;
+    CreditWatch credits_;
+    std::vector<Shot> shots_;
+    bool sheetWritten_ = false;
     // Folders made before the run, each with the topmost one made on the way to it.
     std::vector<std::pair<std::string, std::string>> madeFolders_;
 

@@ -1,6 +1,7 @@
 // ruxrender: runs the intro on the headless host (virtual clock, no window) and records its
 // frames as a trace, PNG pictures, raw dumps or a video, and its sound as a WAV file. The
 // sound card is simulated: whichever card --card names, failing where --fail says.
+#include "moments.h"
 #include "progress.h"
 #include "recorder.h"
 #include "signals.h"
@@ -44,7 +45,7 @@ struct Options {
     std::string data = ".";
     bool dataGiven = false;
     std::optional<std::int64_t> keyAt, stopAfter;
-    std::string trace, pngDir, dumpDir, soundLog, wav, video;
+    std::string trace, pngDir, dumpDir, soundLog, wav, video, at, png, creditsDir;
     std::int64_t pngEvery = 1, dumpFrom = 0;
     bool pngScale = false;
     std::optional<int> card = 6; // the host's own card, a Sound Blaster 16 ASP
@@ -99,14 +100,23 @@ const char kFooter[] =
     "installed ruxrender started from a folder that holds none of the intro's files\n"
     "reads the ones installed beside it, in share/ruxintro/data of its prefix.\n"
     "\n"
+    "The picture of --at is the first one drawn at that position: a frame is drawn\n"
+    "at the position the music had at the retrace before it. --credits names each\n"
+    "picture by its frame, as --png-dir does, and its sheet shows them four in a\n"
+    "row, each with its frame, position and the files that came (+) and went (-).\n"
+    "\n"
     "Exit status:\n"
     "The intro's own (0, or 255 after a fatal error); 1 when an output cannot be\n"
-    "written, ffmpeg stops early or is missing; 2 for a wrong option or an output\n"
-    "path or data folder that cannot be used; 130 after SIGINT, 143 after SIGTERM.\n"
+    "written, ffmpeg stops early or is missing, the music never reaches the position\n"
+    "of --at or no credit comes or goes for --credits; 2 for a wrong option or an\n"
+    "output path or data folder that cannot be used; 130 after SIGINT, 143 after\n"
+    "SIGTERM.\n"
     "\n"
     "Examples:\n"
     "  $ ruxrender --video ruxintro.mp4\n"
     "  $ ruxrender --stop-after 1200 --png-dir frames --png-every 200\n"
+    "  $ ruxrender --at 2:0 --png credit.png\n"
+    "  $ ruxrender --credits credits\n"
     "  $ ruxrender --data data --stop-after 100 --trace trace.txt";
 
 // A validator of CLI11 from a check that returns "" or what is wrong.
@@ -147,6 +157,16 @@ std::pair<CLI::Option *, CLI::Option *> addPictureOptions(CLI::App &app, Options
     app.add_flag("--png-scale", o.pngScale,
                  "PNGs at 1600 x 1200, each pixel 5 x 6 (default: 320 x 200 with the pixels' "
                  "shape in the file)");
+    app.add_option("--at", o.at,
+                   "the first picture drawn when the music reaches pattern P, row R, into "
+                   "--png; the run ends with it")
+        ->type_name("P:R")
+        ->check(checked(ruxrender::positionFault, "position"));
+    app.add_option("--png", o.png, "the PNG of --at")->type_name("FILE");
+    app.add_option("--credits", o.creditsDir,
+                   "write each picture in which a credit comes or goes as DIR/frame_NNNNN.png, "
+                   "and all of them as DIR/sheet.png")
+        ->type_name("DIR");
     app.add_option("--dump-dir", o.dumpDir,
                    "write each frame's page and DAC as DIR/frame_NNNNN.page and .dac")
         ->type_name("DIR");
@@ -204,9 +224,11 @@ std::optional<int> parseOptions(Options &o, int argc, char **argv) {
     addSoundOptions(app, o, card);
     if (auto status = args::parse(app, argc, argv)) return status;
     // An option that only shapes another output is wrong without it.
-    const char *wrong = *everyOpt && o.pngDir.empty()   ? "--png-every: needs --png-dir"
-                        : *fromOpt && o.dumpDir.empty() ? "--dump-from: needs --dump-dir"
-                                                        : nullptr;
+    const char *wrong = *everyOpt && o.pngDir.empty()    ? "--png-every: needs --png-dir"
+                        : *fromOpt && o.dumpDir.empty()  ? "--dump-from: needs --dump-dir"
+                        : !o.at.empty() && o.png.empty() ? "--at: needs --png"
+                        : !o.png.empty() && o.at.empty() ? "--png: needs --at"
+                                                         : nullptr;
     if (wrong) {
         std::fprintf(stderr, "ruxrender: %s\n%s", wrong, args::usage(app).c_str());
         return 2;
@@ -245,6 +267,9 @@ ruxrender::Recording recordingOf(const Options &o, const std::string &ffmpeg) {
     r.dumpFrom = o.dumpFrom;
     r.pngScale = o.pngScale;
     r.ffmpeg = ffmpeg;
+    r.png = absolute(o.png);
+    if (!o.at.empty()) r.at = ruxrender::parsePosition(o.at);
+    r.creditsDir = absolute(o.creditsDir);
     return r;
 }
 
@@ -316,6 +341,7 @@ int main(int argc, char **argv) {
         if (auto status = recorder().retrace(r, ampGetPattern(), ampGetRow()))
             throw RunEnded{*status};
         // Key test N of the frame loop comes right after retrace N.
+        if (recorder().momentsTaken()) throw RunEnded{0};
         if (o.keyAt && *o.keyAt == r.waited) dos::pushKey(kSpace);
         if (o.stopAfter && r.waited + 1 >= *o.stopAfter) throw RunEnded{0};
         if (!o.stopAfter && r.waited + 1 >= kFrameLimit) {
