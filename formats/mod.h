@@ -34,30 +34,43 @@ struct ModCell {
     std::uint8_t param = 0;   // the effect's argument
 };
 
+// Channels of every pattern.
 constexpr int kModChannels = 4;
+// Rows of every pattern.
 constexpr int kModRows = 64;
+// Sample headers in the file, used or not.
 constexpr int kModSamples = 31;
+// Entries of the order table, played or not.
 constexpr int kModOrders = 128;
-constexpr int kModPatterns = 64; // the highest pattern number "M.K." allows is 63
+// Patterns "M.K." can hold: the highest pattern number is 63.
+constexpr int kModPatterns = 64;
 
 // 64 rows of 4 cells, row by row.
 using ModPattern = std::array<ModCell, kModRows * kModChannels>;
 
+// A whole module as the file holds it.
 struct Mod {
-    std::array<char, 20> name{};
-    std::array<ModSample, kModSamples> samples;
+    std::array<char, 20> name{};                   // as the file holds it
+    std::array<ModSample, kModSamples> samples;    // samples 1 to 31
     std::uint8_t length = 1;                       // order entries played, 1-128
     std::uint8_t restart = 127;                    // the byte behind the length, kept as it is
     std::array<std::uint8_t, kModOrders> orders{}; // pattern numbers; all 128 count
     std::vector<ModPattern> patterns;              // up to the highest order entry
 };
 
-// Offsets of the file's parts.
-constexpr std::size_t kModSampleHeadersAt = 20, kModSampleHeaderBytes = 30;
+// Where the sample headers start.
+constexpr std::size_t kModSampleHeadersAt = 20;
+// Bytes of one sample header.
+constexpr std::size_t kModSampleHeaderBytes = 30;
+// Where the song's length stands, the restart byte behind it.
 constexpr std::size_t kModLengthAt = kModSampleHeadersAt + kModSamples * kModSampleHeaderBytes;
+// Where the order table starts.
 constexpr std::size_t kModOrdersAt = kModLengthAt + 2;
+// Where "M.K." stands.
 constexpr std::size_t kModSignatureAt = kModOrdersAt + kModOrders;
+// Where the first pattern starts.
 constexpr std::size_t kModPatternsAt = kModSignatureAt + 4;
+// Bytes of one pattern.
 constexpr std::size_t kModPatternBytes = kModRows * kModChannels * 4;
 static_assert(kModSignatureAt == 1080 && kModPatternsAt == 1084);
 

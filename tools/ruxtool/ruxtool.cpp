@@ -136,7 +136,8 @@ int main(int argc, char **argv) {
                "  $ ruxtool check /usr/share/ruxintro/data\n"
                "  $ ruxtool spr2png " +
                std::string(ShowFiles[SkyFile].Name) + " sky.png\n" + "  $ ruxtool render-wav " +
-               ShowFiles[ModuleFile].Name + " music.wav");
+               ShowFiles[ModuleFile].Name + " music.wav\n" + "  $ ruxtool mod2amf song.mod " +
+               ShowFiles[ModuleFile].Name);
 
     if (auto status = args::parse(app, argc, argv)) return *status;
     // More frames than a sprite's 65,535 bytes can hold are all refused alike.
