@@ -6,6 +6,7 @@
 #include <formats/bytes.h>
 #include <formats/file.h>
 #include <formats/font.h>
+#include <formats/mod.h>
 #include <formats/palette.h>
 #include <formats/png.h>
 #include <formats/screen.h>
@@ -182,6 +183,46 @@ std::vector<fuzz::Seed> wavSeeds() {
             {"after_data", longer(w, 4)}};
 }
 
+// A module of two patterns played three times over, with two samples (one looped) and cells
+// that use the whole of each field.
+Bytes mod() {
+    formats::Mod m;
+    std::memcpy(m.name.data(), "seed", 4);
+    m.samples[0].words = 8;
+    m.samples[0].bytes.assign(16, -20);
+    m.samples[0].finetune = 15;
+    m.samples[0].loopStart = 2;
+    m.samples[0].loopWords = 6;
+    m.samples[30].words = 3;
+    m.samples[30].bytes = {1, -1, 127, -128, 0, 5};
+    m.samples[30].volume = 0;
+    m.length = 3;
+    m.orders = {0, 1, 0};
+    m.orders[127] = 1;
+    m.patterns.resize(2);
+    m.patterns[0][0] = {1, 428, 0xC, 0x20};
+    m.patterns[0][5] = {31, 0xFFF, 0xE, 0x61};
+    m.patterns[1][255] = {17, 113, 0xF, 0x7D};
+    return formats::modBytes(m);
+}
+
+std::vector<fuzz::Seed> modSeeds() {
+    const Bytes m = mod();
+    const std::size_t sample1 = formats::kModSampleHeadersAt;
+    return {{"mod", m},
+            {"signature_6chn", with(with(m, 1080, '6'), 1081, 'C')},
+            {"finetune_16", with(m, sample1 + 24, 16)},
+            {"volume_65", with(m, sample1 + 25, 65)},
+            {"loop_past_end", with(m, sample1 + 29, 9)},
+            {"length_0", with(m, formats::kModLengthAt, 0)},
+            {"order_64", with(m, formats::kModOrdersAt + 2, 64)},
+            {"sample_32", with(m, formats::kModPatternsAt, 0x20)},
+            {"header_cut", cut(m, 1000)},
+            {"patterns_cut", cut(m, 2000)},
+            {"samples_cut", cut(m, m.size() - 3)},
+            {"after_samples", longer(m, 2)}};
+}
+
 // PNG pictures, made by the PNG writers into DIR and read back: indexed ones of several table
 // sizes, with and without opacities, RGB with a pHYs chunk, RGBA, and files cut short, with
 // a chunk's CRC broken and without a signature.
@@ -225,9 +266,14 @@ int writePngSeeds(const std::string &dir) {
 }
 
 const std::pair<const char *, std::function<std::vector<fuzz::Seed>()>> kFormats[] = {
-    {"sprite", spriteSeeds}, {"palette", paletteSeeds},        {"font", fontSeeds},
-    {"screen", screenSeeds}, {"raw_palette", rawPaletteSeeds}, {"raw_image", rawImageSeeds},
-    {"wav", wavSeeds}};
+    {"sprite", spriteSeeds},
+    {"palette", paletteSeeds},
+    {"font", fontSeeds},
+    {"screen", screenSeeds},
+    {"raw_palette", rawPaletteSeeds},
+    {"raw_image", rawImageSeeds},
+    {"wav", wavSeeds},
+    {"mod", modSeeds}};
 
 } // namespace
 
@@ -238,6 +284,6 @@ int main(int argc, char **argv) {
             if (std::strcmp(argv[2], name) == 0) return fuzz::writeSeeds(argv[0], argv[1], seeds());
     }
     std::fprintf(stderr, "usage: format_seeds DIR sprite|palette|font|screen|raw_palette|"
-                         "raw_image|wav|png\n");
+                         "raw_image|wav|mod|png\n");
     return 2;
 }

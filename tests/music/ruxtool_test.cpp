@@ -154,6 +154,7 @@ const std::string kUsage = "usage: ruxtool amf-info FILE\n"
                            "       ruxtool png2scr [--dither] IN.png OUT.scr\n"
                            "       ruxtool font2png [--pal FILE] FILE.fnt OUT.png\n"
                            "       ruxtool png2font IN.png OUT.fnt\n"
+                           "       ruxtool mod2amf IN.mod OUT.amf\n"
                            "       ruxtool check DIR\n";
 
 // A wrong command line names what is wrong, then the usage of the command given, or of every

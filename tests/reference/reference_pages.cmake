@@ -37,7 +37,9 @@ set(expected
   "guide|// 2: the text ends just left of x"
   "guide|in from white"
   "tools|No output is ever left looking complete when it is not"
-  "running|Alt+Enter switches between the window and desktop fullscreen")
+  "running|Alt+Enter switches between the window and desktop fullscreen"
+  "module|There is no order list of its own"
+  "tools|a tracker module of 4 channels and 31")
 if(WINDOW) # the window host's page, in a build with it
   list(APPEND expected "group__window|Opens the window")
 endif()

@@ -4,10 +4,12 @@
 //   render-wav FILE OUT.wav   the module played once by the intro's own player
 //   spr2png, png2spr, pal2png, png2pal, scr2png, png2scr, font2png, png2font IN OUT
 //                             a data file as a PNG picture and back
+//   mod2amf IN.mod OUT.amf    a tracker module as a music module
 //   check DIR                 one line for each data file the intro reads in DIR
 // Wrong arguments exit with status 2, after one line and the command's usage.
 #include "check.h"
 #include "convert.h"
+#include "mod2amf.h"
 #include "module_info.h"
 
 #include <SHOWFILE.H>
@@ -65,6 +67,11 @@ std::vector<Converter> converters() {
          "FILE.fnt", "OUT.png", true, false, false, false, fontToPng},
         {"png2font", "An indexed PNG of 16 x 16 cells as a font, colours 9-14 from its table.",
          "IN.png", "OUT.fnt", false, false, false, false, plain(pngToFont)},
+        {"mod2amf",
+         "A tracker module (4 channels, \"M.K.\", 31 samples) as a music module, its effects "
+         "carried as far as the module's commands hold them; one line for each effect dropped "
+         "or changed, and a refusal (exit 1) for one that would change the song's timing.",
+         "IN.mod", "OUT.amf", false, false, false, false, plain(modToAmf)},
     };
 }
 
@@ -132,7 +139,8 @@ int main(int argc, char **argv) {
                "  $ ruxtool check /usr/share/ruxintro/data\n"
                "  $ ruxtool spr2png " +
                std::string(ShowFiles[SkyFile].Name) + " sky.png\n" + "  $ ruxtool render-wav " +
-               ShowFiles[ModuleFile].Name + " music.wav");
+               ShowFiles[ModuleFile].Name + " music.wav\n" + "  $ ruxtool mod2amf song.mod " +
+               ShowFiles[ModuleFile].Name);
 
     if (auto status = args::parse(app, argc, argv)) return *status;
     // More frames than a sprite's 65,535 bytes can hold are all refused alike.
