@@ -474,7 +474,10 @@ TEST(Mod2Amf, TheCheckTakesTheConvertedSongAsTheMusic) {
     setenv("TMPDIR", testsupport::scratchDir().c_str(), 1);
     const auto r = testsupport::runProgram(RUXTOOL_PATH, {"check", dir.string()});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("ruxintro.amf: OK\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ruxintro.amf: OK: the music reaches pattern 12, which ends the show, "
+                         "after 1 min 4 s\n"),
+              std::string::npos)
+        << r.out;
 }
 
 } // namespace
