@@ -12,7 +12,8 @@ mkdir -p "$OUT"
 cd "$OUT"
 
 # A folder of one's own.
-cp -r $DATA mymod
+mkdir mymod
+cp $DATA/*.pal $DATA/*.spr $DATA/*.amf mymod
 ruxtool check mymod
 
 # Export a picture, edit it, bring it back.

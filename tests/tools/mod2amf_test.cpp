@@ -462,12 +462,7 @@ TEST(Mod2Amf, TheCheckTakesTheConvertedSongAsTheMusic) {
         if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
     const std::string music = (dir / "ruxintro.amf").string();
     fs::remove(music);
-    // Thirteen order entries: the show ends as the music reaches the thirteenth.
-    formats::Mod m = trackersong::everyEffect();
-    m.length = 13;
-    const std::uint8_t orders[] = {0, 1, 2, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
-    std::copy(std::begin(orders), std::end(orders), m.orders.begin());
-    m.patterns.resize(3); // without the last pattern's jump back
+    const formats::Mod m = trackersong::forTheShow();
     const std::string in = scratch("every.mod");
     ASSERT_TRUE(formats::writeFile(in, formats::modBytes(m)));
     ASSERT_EQ(testsupport::runProgram(RUXTOOL_PATH, {"mod2amf", in, music}).status, 0);

@@ -196,4 +196,13 @@ formats::Mod everyEffect() {
     return m;
 }
 
+formats::Mod forTheShow() {
+    formats::Mod m = everyEffect();
+    m.length = 13;
+    const std::uint8_t orders[] = {0, 1, 2, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+    std::copy(std::begin(orders), std::end(orders), m.orders.begin());
+    m.patterns.resize(3); // without the last pattern's jump back
+    return m;
+}
+
 } // namespace trackersong

@@ -32,4 +32,8 @@ formats::Mod plain(int patterns = 1, int length = 1);
 // plays a pattern twice, breaks into a pattern at a row and jumps.
 formats::Mod everyEffect();
 
+// The song of every carried effect as a song for the show: thirteen order entries, the
+// show ending as the music reaches the thirteenth.
+formats::Mod forTheShow();
+
 } // namespace trackersong
