@@ -119,7 +119,7 @@ Read<Mod> readMod(Bytes file) {
     for (ModSample &sample : mod.samples) {
         const std::size_t n = 2 * std::size_t{sample.words};
         sample.bytes.resize(n);
-        std::memcpy(sample.bytes.data(), f + at, n);
+        std::copy_n(f + at, n, sample.bytes.begin()); // an empty sample has no data() to copy to
         at += n;
     }
     return mod;
