@@ -1,11 +1,11 @@
 // What every program of the guide starts and ends with: a window, or with `--headless DIR` no
-// window and the pictures written into DIR as PNGs. C++17, like the programs.
+// window and the pictures written into DIR as PNGs. C++17, like the programs. This part needs
+// the toolkit alone; the window is opened in window.cpp, which a build with the SDL2 host
+// links, and a build without it links no_window.cpp instead.
 #pragma once
 
 #include <INPUT.H>
 #include <modex/frames.h>
-#include <host/host.h>
-#include <host/sdl/sdl_host.h>
 #include <modex/modex.h>
 
 #include <cstdio>
@@ -18,6 +18,10 @@ namespace guide {
 // The folder of `--headless DIR`; empty in a window.
 inline std::string pngDir;
 
+// Opens the window and installs it as the machine the program runs on; false, having said
+// why, when there is none.
+bool openWindow();
+
 // Opens the window, or with `--headless DIR` installs no host: the program then runs on the
 // headless one, a virtual clock with no window, and its pictures go into DIR.
 inline bool start(int argc, char **argv) {
@@ -27,14 +31,7 @@ inline bool start(int argc, char **argv) {
         std::filesystem::create_directories(pngDir, ec);
         return true;
     }
-    std::string reason;
-    auto window = host::sdl::open(reason); // null without a display, with the reason
-    if (!window) {
-        std::fprintf(stderr, "%s\n", reason.c_str());
-        return false;
-    }
-    host::install(std::move(window));
-    return true;
+    return openWindow();
 }
 
 // Headless: writes what the screen shows now into DIR/NAME.png. In a window: nothing.
