@@ -126,7 +126,7 @@ TEST(ModReader, WrittenBackIsTheSameFile) {
     ASSERT_TRUE(r) << r.fault().line();
     EXPECT_EQ(formats::modBytes(r.value()), file);
     EXPECT_EQ(r.value().patterns.size(), 4u);
-    EXPECT_EQ(r.value().samples[1].bytes.size(), 64u);
+    EXPECT_EQ(r.value().samples[1].bytes.size(), 128u);
 }
 
 TEST(Mod2Amf, RefusesACutFileWithItsPathAndOffset) {
@@ -208,7 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"to_note_go_on", 0x5, 0x00, {at5(CMDBENDERTO, 0)}, ""},
         EffectCase{"vibrato_slide", 0x6, 0x02, {at5(CMDVIBRVOL, -2)}, ""},
         EffectCase{"vibrato_go_on", 0x6, 0x00, {at5(CMDVIBRATO, 0)}, ""},
-        EffectCase{"tremolo", 0x7, 0x8A, {at5(CMDTREMOLO, 0x8A)}, ""},
+        EffectCase{"tremolo",
+                   0x7,
+                   0x8A,
+                   {at5(CMDTREMOLO, 0x8A)},
+                   "78A (tremolo) is written as the format's tremolo, which the show's player "
+                   "plays as a tremor: the note cut on and off"},
         EffectCase{"pan_left", 0x8, 0x00, {at5(CMDPANNING, -64)}, ""},
         EffectCase{"pan_right", 0x8, 0xFF, {at5(CMDPANNING, 64)}, ""},
         EffectCase{"offset", 0x9, 0x12, {at5(CMDOFFSET, 0x12)}, ""},
@@ -445,11 +450,13 @@ std::vector<double> correlations(const Converted &c) {
     return out;
 }
 
-// Held to 0.99 a window, the conversion does not yet sound the same: libopenmpt plays the
-// song's notes on pitch steps of its own (up to 0.4 % off the tracker's periods for some
-// notes) and a speed set on another channel than a note's loses that note's restart.
-TEST(Mod2AmfPlayed, DISABLED_SoundsLikeTheModuleEverySecond) {
+// Held to 0.99 a window. The song keeps its held notes to the periods that both formats
+// play at one pitch, and its tempo change to two silent rows (docs/reference/module.md).
+TEST(Mod2AmfPlayed, SoundsLikeTheModuleEverySecond) {
     const std::vector<double> r = correlations(everyEffect());
+    ASSERT_EQ(r.size(), std::size_t(kSeconds));
+    const auto lowest = std::min_element(r.begin(), r.end());
+    EXPECT_GE(*lowest, 0.99) << "lowest in second " << lowest - r.begin() << ": " << *lowest;
     for (std::size_t w = 0; w < r.size(); ++w) EXPECT_GE(r[w], 0.99) << "second " << w;
 }
 

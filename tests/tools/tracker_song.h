@@ -28,7 +28,8 @@ formats::ModCell cell(int sample, int note, int effect = 0, int param = 0);
 // with a short looped sample 1.
 formats::Mod plain(int patterns = 1, int length = 1);
 
-// The song of every carried effect: over 30 s at the start, through an order table that
+// The song of every effect the converter carries without a word (all but 7xy, which the
+// show's player hears as a tremor), each within the first 30 s, through an order table that
 // plays a pattern twice, breaks into a pattern at a row and jumps.
 formats::Mod everyEffect();
 

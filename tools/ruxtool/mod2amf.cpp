@@ -178,6 +178,9 @@ class Converter {
             x ? add(CMDVIBRVOL, slide) : add(CMDVIBRATO, 0);
             break;
         case 0x7:
+            // The show's player (libopenmpt) plays the format's tremolo command as a tremor.
+            warn("(tremolo) is written as the format's tremolo, which the show's player plays "
+                 "as a tremor: the note cut on and off");
             add(CMDTREMOLO, x);
             break;
         case 0x8:
