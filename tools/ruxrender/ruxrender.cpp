@@ -20,6 +20,7 @@
 #include <sound/control.h>
 #include <sound/mcp.h>
 #include <sound/timer.h>
+#include <streams/streams.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -275,6 +276,7 @@ struct IntroFailed {
 } // namespace
 
 int main(int argc, char **argv) {
+    streams::watchStandardOutput();
     // Static: the retrace observer reads it.
     static Options o;
     if (auto status = parseOptions(o, argc, argv)) return *status;
