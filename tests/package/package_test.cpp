@@ -330,6 +330,10 @@ TEST_F(DebianPackages, ManPagesRenderWithTheirSections) {
         EXPECT_EQ(line.rfind("       " + std::string(page.program) + " ", 0), 0u) << line;
         EXPECT_TRUE(Contains(line, " - ")) << line;
         EXPECT_TRUE(Contains(r.out, kVersion)) << r.out;
+        // --video, the one use of ffmpeg, which the package only suggests.
+        if (std::string(page.program) == "ruxrender") {
+            EXPECT_TRUE(Contains(r.out, "suggests")) << r.out;
+        }
     }
 }
 

@@ -181,7 +181,8 @@ void addSoundOptions(CLI::App &app, Options &o, std::string &card) {
         ->type_name("FILE");
     app.add_option("--video", o.video,
                    "the show with its sound as FILE.mp4 or FILE.webm, 1600 x 1200 at 70.086 "
-                   "frames a second, made by ffmpeg")
+                   "frames a second, made by ffmpeg, which nothing else needs (on Debian: "
+                   "apt-get install ffmpeg; the package ruxintro only suggests it)")
         ->type_name("FILE")
         ->check(checked(
             [](const std::string &s) -> std::string {
