@@ -5,18 +5,34 @@
 # `make preview` renders a few frames of the show to PNG in build/preview, `make web` builds
 # the browser's site (below) and `make serve` serves it, `make install` installs the toolkit, the tools and the data into
 # PREFIX, `make package` writes the Debian packages ruxintro and ruxintro-dev into
-# build/packages (`sudo apt install ./build/packages/ruxintro_VERSION_amd64.deb` installs
-# one), `make docs` writes the reference pages into build/docs/html. Each first makes sure the
-# Debian packages the build needs are installed.
+# build-package/packages (`sudo apt install ./build-package/packages/ruxintro_VERSION_amd64.deb`
+# installs one), `make docs` writes the reference pages into build/docs/html. Each first makes
+# sure the Debian packages it needs are installed.
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
-PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libgtest-dev \
-            libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev xvfb xdotool \
-            imagemagick sox doxygen ffmpeg libpulse-dev pulseaudio pulseaudio-utils \
-            libpipewire-0.3-dev pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon \
-            help2man dpkg-dev lintian desktop-file-utils man-db
+
+# The Debian packages, in three sets. The build's: the compilers, CMake, the libraries,
+# help2man (the man pages), dpkg-dev, file and git (the packages: dpkg-buildflags,
+# dpkg-shlibdeps, the time of the last commit), doxygen (the reference pages) and ffmpeg (`make
+# run` without a display); `make run` and `make package` install only these. The tests'
+# (`make test`: gtest, and Google Benchmark, as the test build compiles the benchmarks too; a
+# display, sound servers, picture and sound tools, the package checkers) and the benchmarks'
+# (`make bench`), each beside the build's.
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libpng-dev \
+                  zlib1g-dev libcli11-dev nlohmann-json3-dev libpulse-dev libpipewire-0.3-dev \
+                  help2man dpkg-dev file git doxygen ffmpeg
+TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool imagemagick sox pulseaudio \
+                 pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon \
+                 lintian desktop-file-utils man-db
+BENCH_PACKAGES := libbenchmark-dev xvfb
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+# A build that `make run` (or preview, install, docs, web) configures first has no tests and
+# no benchmarks, which need the other sets; `make test` configures it with both, and a build
+# configured so keeps them.
+FIRST_FLAGS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DRUX_TESTS=OFF -DRUX_BENCH=OFF)
+TEST_FLAGS = -DRUX_TESTS=ON -DRUX_BENCH=ON -DRUX_PACKAGE_BUILD=$(abspath $(PACKAGE_BUILD))
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 ifneq ($(CI),)
@@ -45,18 +61,21 @@ FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 # Where `make install` puts the libraries, headers, tools and data.
 PREFIX ?= /usr/local
 
-# Where `make package` puts the .deb files (CPack, package/deb/): help2man makes the man pages,
-# dpkg-dev's dpkg-shlibdeps the dependencies on shared libraries; lintian, desktop-file-utils
-# and man-db check the packages in the tests (tests/package).
-PACKAGE_DIR ?= $(BUILD)/packages
+# `make package`: the Debian packages (CPack, package/deb/) from a build of their own in
+# PACKAGE_BUILD, for /usr, without the tests and benchmarks, with Debian's hardening flags, the
+# same bytes from any clone at any time (tools/make-packages), into PACKAGE_DIR. The package
+# tests of `make test` (tests/package) build them in the same folder the same way, and once
+# more from a copy elsewhere to compare.
+PACKAGE_BUILD ?= build-package
+PACKAGE_DIR ?= $(PACKAGE_BUILD)/packages
 
 # `make bench`: the benchmarks in a Release build of their own, without the tests, each
 # figure beside its reference (bench/run.sh). Its last benchmark, picture against sound (bench/av),
 # runs when the packages of `make bench-deps` are installed.
 BENCH_BUILD ?= build-bench
-BENCH_PACKAGES := xvfb xdotool ffmpeg pulseaudio pulseaudio-utils pipewire pipewire-bin \
-                  pipewire-pulse wireplumber dbus-daemon stress-ng python3-numpy python3-scipy \
-                  libx11-dev libpulse-dev
+AV_PACKAGES := xvfb xdotool ffmpeg pulseaudio pulseaudio-utils pipewire pipewire-bin \
+               pipewire-pulse wireplumber dbus-daemon stress-ng python3-numpy python3-scipy \
+               libx11-dev libpulse-dev
 
 # The frames of `make preview`: the first PREVIEW_FRAMES retraces, one PNG every PREVIEW_EVERY,
 # and each credit change with their contact sheet, of the data folder DATA (a modder's own
@@ -65,8 +84,8 @@ PREVIEW_FRAMES ?= 1200
 PREVIEW_EVERY ?= 200
 DATA ?= $(BUILD)/data
 
-.PHONY: run test fuzz bench preview build sanitize-build fuzz-build alone-build deps fuzz-deps \
-    bench-deps clean install package docs
+.PHONY: run test fuzz bench preview build test-build sanitize-build fuzz-build \
+    alone-build deps test-deps fuzz-deps bench-packages bench-deps clean install package docs
 # One recipe at a time: the builds are parallel themselves, and apt-get must not run twice.
 .NOTPARALLEL:
 
@@ -80,7 +99,7 @@ run: build
 	    echo "The show with its sound is in $(abspath $(BUILD))/ruxintro.mp4"; \
 	fi
 
-test: fuzz-deps web-deps build sanitize-build fuzz-build alone-build
+test: test-deps fuzz-deps web-deps test-build sanitize-build fuzz-build alone-build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	./tools/run-sanitized-tests $(SANITIZE_BUILD)
 	./tools/without-window ctest --test-dir $(ALONE_BUILD) --output-on-failure -j4
@@ -90,8 +109,8 @@ test: fuzz-deps web-deps build sanitize-build fuzz-build alone-build
 fuzz: fuzz-build
 	./tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
 
-bench: deps
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUX_TESTS=OFF
+bench: bench-packages
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUX_TESTS=OFF -DRUX_BENCH=ON
 	cmake --build $(BENCH_BUILD)
 	./bench/run.sh $(BENCH_BUILD)
 
@@ -102,30 +121,34 @@ preview: build
 	$(BUILD)/tools/ruxrender/ruxrender --data "$(DATA)" --credits $(BUILD)/preview/credits
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(FIRST_FLAGS)
+	cmake --build $(BUILD)
+
+# The build of `make test`: with the tests and the benchmarks, and the package tests' packages
+# where `make package` makes them.
+test-build: test-deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(TEST_FLAGS)
 	cmake --build $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
-	rm -rf $(PACKAGE_DIR)
-	cd $(BUILD) && cpack -B $(abspath $(PACKAGE_DIR))
-	rm -rf $(PACKAGE_DIR)/_CPack_Packages
+package: deps
+	./tools/make-packages . $(PACKAGE_BUILD) $(PACKAGE_DIR) $(if $(CI),-DRUX_WERROR=ON)
 	@echo "The Debian packages are in $(abspath $(PACKAGE_DIR)):"
 	@ls -1 $(abspath $(PACKAGE_DIR))/*.deb
 
 docs: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(FIRST_FLAGS)
 	cmake --build $(BUILD) --target docs
 
 # Built with clang, like the fuzz build: with clang the sanitizer build is half the work of
 # gcc's, and all of the code, tests included, is compiled by both compilers.
-sanitize-build: fuzz-deps
+sanitize-build: test-deps fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DRUX_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 
-alone-build: deps
+alone-build: test-deps
 	./tools/without-window cmake --no-warn-unused-cli -S . -B $(ALONE_BUILD) $(CMAKE_FLAGS) \
 	    $(ALONE_FLAGS)
 	./tools/without-window cmake --build $(ALONE_BUILD)
@@ -137,16 +160,22 @@ fuzz-build: fuzz-deps
 	cmake --build $(FUZZ_BUILD) --target fuzzers
 
 deps:
-	@./tools/ensure-packages $(PACKAGES)
+	@./tools/ensure-packages $(BUILD_PACKAGES)
+
+test-deps:
+	@./tools/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
 
 fuzz-deps:
-	@./tools/ensure-packages $(PACKAGES) $(FUZZ_PACKAGES)
+	@./tools/ensure-packages $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
+
+bench-packages:
+	@./tools/ensure-packages $(BUILD_PACKAGES) $(BENCH_PACKAGES)
 
 bench-deps:
-	@./tools/ensure-packages $(PACKAGES) $(BENCH_PACKAGES)
+	@./tools/ensure-packages $(BUILD_PACKAGES) $(BENCH_PACKAGES) $(AV_PACKAGES)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(ALONE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(ALONE_BUILD) $(PACKAGE_BUILD)
 
 # Rewrites the golden traces in tests/golden from this build and shows what changed; only for
 # a deliberate change of the picture or the show (tests/golden/README.md).
@@ -190,10 +219,12 @@ $(NPM_STAMP): package.json package-lock.json
 
 # The data files, made by the native generators, the native programs the web tests compare
 # with, and the site's icons.
+# rux_steps, which the web tests compare with, is in a build with the tests.
 web-data: deps
-	@[ -f $(BUILD)/build.ninja ] || { echo "cmake -S . -B $(BUILD) $(CMAKE_FLAGS)"; \
-	    cmake -S . -B $(BUILD) $(CMAKE_FLAGS); }
-	cmake --build $(BUILD) --target datafiles rux_steps ruxrender
+	@[ -f $(BUILD)/build.ninja ] || { echo "cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(FIRST_FLAGS)"; \
+	    cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(FIRST_FLAGS); }
+	cmake --build $(BUILD) --target datafiles ruxrender \
+	    $$(grep -qx 'RUX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt && echo rux_steps)
 
 # `make serve` serves the site with its precompressed files, from our own server over node's
 # standard library (tools/serve-site.mjs), at SERVE_HOST:SERVE_PORT.
@@ -208,7 +239,10 @@ bench-web: web
 	@./tools/ensure-commands chromium:chromium
 	./bench/web/run.sh
 
-web-test: web
+# With the tests' build configured first, for rux_steps.
+web-test: test-deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(TEST_FLAGS)
+	$(MAKE) web
 	@./tools/ensure-commands chromium:chromium
 	node --test --test-concurrency=1 tests/web/
 

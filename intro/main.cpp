@@ -12,6 +12,7 @@
 #include <host/log.h>
 #include <host/sdl/sdl_host.h>
 #include <ruxintro_version.h>
+#include <streams/streams.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,14 +134,14 @@ void WarnAboutData() {
 }
 
 // The toolkit's error handler: when its fatal exit came during a load, names the file and
-// its folder on standard error. The toolkit's message ends without a line break, so on a
-// terminal the line starts on a line of its own.
+// its folder on standard error. The toolkit's message ends without a line break: where both
+// outputs are one, the line starts on a line of its own.
 void NameFailedFile(const char *FileName) {
     if (FileName == nullptr) return;
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
-    std::fflush(stdout);
-    std::fprintf(stderr, "%sruxintro: %s\n", isatty(STDERR_FILENO) ? "\n" : "",
+    streams::beginLine();
+    std::fprintf(stderr, "ruxintro: %s\n",
                  datacheck::failedLoadLine(FileName, here.string()).c_str());
 }
 
@@ -157,16 +158,15 @@ void Tell(const host::log::Message &m, void *) {
 // find sound card"), says how to run the intro without sound, after the intro's message.
 void HintNoSound() {
     if (!host::sdl::foundNoSound()) return;
-    std::fflush(stdout);
-    std::fprintf(stderr,
-                 "%sruxintro: no sound device could be opened; SDL_AUDIODRIVER=dummy runs the "
-                 "intro without sound\n",
-                 isatty(STDERR_FILENO) ? "\n" : "");
+    streams::beginLine();
+    std::fprintf(stderr, "ruxintro: no sound device could be opened; SDL_AUDIODRIVER=dummy runs "
+                         "the intro without sound\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    streams::watchStandardOutput();
     // --help and --version alone are answered (the first of them given); anything else on
     // the command line is ignored, as the original did (docs/QUIRKS.md).
     for (int i = 1; i < argc; i++)

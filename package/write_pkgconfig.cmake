@@ -12,6 +12,8 @@ foreach(pc IN LISTS RUX_PC_FILES)
   set(requires "${RUX_PC_REQUIRES_${pc}}")
   set(libs "${RUX_PC_LIBS_${pc}}")
   message(STATUS "Installing: ${dir}/${pc}.pc")
-  configure_file(${RUX_PC_TEMPLATES}/${pc}.pc.in ${dir}/${pc}.pc @ONLY)
+  # Readable by all, whatever the template's mode in the source tree (a clone's follows its
+  # umask).
+  configure_file(${RUX_PC_TEMPLATES}/${pc}.pc.in ${dir}/${pc}.pc @ONLY NO_SOURCE_PERMISSIONS)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${dir}/${pc}.pc)
 endforeach()

@@ -26,6 +26,8 @@ string(SUBSTRING "${license}" ${covers} -1 comment)
 string(SUBSTRING "${license}" 0 ${covers} license)
 string(REGEX REPLACE "\n" " " comment "${comment}")
 string(STRIP "${comment}" comment)
+# The package holds THIRD-PARTY.md in its doc folder, with this file.
+string(REPLACE "THIRD-PARTY.md" "THIRD-PARTY.md, beside this file" comment "${comment}")
 if(PROGRAMS)
   string(APPEND comment " Of those, the code compiled into the programs is listed below; the "
     "shared libraries the programs link have the copyright files of their own packages.")

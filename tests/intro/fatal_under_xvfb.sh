@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs ruxintro under a private Xvfb on a copy of the data without harto.spr: the toolkit's
 # message on standard output as it stands, status 255, and one line on standard error that
-# names the file and its folder and the check that tells more.
+# names the file and its folder and the check that tells more; with both outputs in one file,
+# that line begins a line of its own after the toolkit's message.
 #   fatal_under_xvfb.sh RUXINTRO DATA_DIR SCRATCH_ROOT [PRELOAD]
 # PRELOAD, a library, is preloaded into ruxintro alone (the sanitizer build's keep_loaded).
 set -u
@@ -32,15 +33,22 @@ export DISPLAY SDL_AUDIODRIVER=dummy
 cp "$data"/*.spr "$data"/*.pal "$data"/*.amf "$work/data/" && rm "$work/data/harto.spr" || exit 1
 cd "$work/data" || exit 1
 folder=$(pwd -P)
-if [ -n "$preload" ]; then
-    LD_PRELOAD=$preload timeout 20 "$intro" >"$work/out.txt" 2>"$work/err.txt"
-else
-    timeout 20 "$intro" >"$work/out.txt" 2>"$work/err.txt"
-fi
+run() {
+    if [ -n "$preload" ]; then
+        LD_PRELOAD=$preload timeout 20 "$intro"
+    else
+        timeout 20 "$intro"
+    fi
+}
+run >"$work/out.txt" 2>"$work/err.txt"
 status=$?
 [ $status -eq 255 ] || fail "exit status $status, not 255"
 [ "$(cat "$work/out.txt")" = "Error Opening Sprite File for read!" ] ||
     fail "standard output: '$(cat "$work/out.txt")'"
 want="ruxintro: could not load harto.spr from $folder; \"ruxtool check $folder\" tells what is wrong"
 [ "$(cat "$work/err.txt")" = "$want" ] || fail "standard error: '$(cat "$work/err.txt")', not '$want'"
+run >"$work/all.txt" 2>&1
+want="Error Opening Sprite File for read!
+$want"
+[ "$(cat "$work/all.txt")" = "$want" ] || fail "both in one file: '$(cat "$work/all.txt")', not '$want'"
 echo "fatal test passed"

@@ -1,11 +1,13 @@
 // ruxintro's command line: --help tells what the program is, where it reads its files, its
-// keys and its environment, --version its version, and any other argument is ignored.
+// keys and its environment, --version its version, and any other argument is ignored; and
+// without a display it says why, naming a display the environment gives that does not answer.
 #include <ruxintro_version.h>
 #include <support/process.h>
 #include <support/scratch.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,48 @@ TEST(RuxintroHelp, AnyOtherArgumentIsIgnored) {
         EXPECT_EQ(r.status, plain.status);
         EXPECT_EQ(r.out, plain.out);
         EXPECT_EQ(r.err, plain.err);
+    }
+}
+
+// An X display number no server holds: neither its socket nor its lock file is there.
+std::string SilentDisplay() {
+    for (int n = 99;; n++) {
+        const std::string s = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + s) &&
+            !std::filesystem::exists("/tmp/.X" + s + "-lock"))
+            return ":" + s;
+    }
+}
+
+TEST(RuxintroNoDisplay, NamesTheDisplaysThatDoNotAnswer) {
+    const std::string x = "DISPLAY=" + SilentDisplay();
+    const std::string wayland = "WAYLAND_DISPLAY=ruxintro-nowhere-0";
+    const std::string invisible = "SDL found only its invisible 'offscreen' video driver";
+    const struct {
+        std::vector<std::string> env;
+        std::string says;
+    } cases[] = {
+        {{x}, x + " does not answer; " + invisible},
+        {{wayland}, wayland + " does not answer; " + invisible},
+        {{x, wayland}, "neither " + x + " nor " + wayland + " answers; " + invisible},
+        {{}, invisible},
+        // A driver picked by name leaves the displays out of it.
+        {{x, "SDL_VIDEODRIVER=offscreen"}, invisible},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"-u",
+                                         "DISPLAY",
+                                         "-u",
+                                         "WAYLAND_DISPLAY",
+                                         "-u",
+                                         "SDL_VIDEODRIVER",
+                                         "SDL_AUDIODRIVER=dummy"};
+        args.insert(args.end(), c.env.begin(), c.env.end());
+        args.push_back(RUXINTRO_PATH);
+        const auto r = testsupport::runProgram("/usr/bin/env", args, RUX_DATA_DIR);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "ruxintro: no display: " + c.says + "\n");
+        EXPECT_EQ(r.out, "");
     }
 }
 

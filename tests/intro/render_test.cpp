@@ -43,6 +43,11 @@ std::string onPath(const std::string &name) {
     return "";
 }
 
+std::string readText(const fs::path &path) {
+    const std::vector<std::uint8_t> bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::set<std::string> namesIn(const fs::path &dir) {
     std::set<std::string> names;
     for (const auto &e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
@@ -137,6 +142,45 @@ TEST(RuxrenderFatalExit, LeavesTheTerminalItWasStartedFromUncleared) {
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out.rfind("Error Opening Sprite File for read!\r\n", 0), 0u) << r.out;
     EXPECT_EQ(r.out.find("\x1b[2J"), std::string::npos) << r.out;
+}
+
+// From a folder holding only the palette the toolkit's message ends without a line break:
+// where standard output and standard error are one file or one pipe, ruxrender's own line
+// begins a line of its own, and only then; standard output alone is the message as it stands.
+TEST(RuxrenderFatalExit, ItsOwnLineBeginsALineWhereBothOutputsAreOne) {
+    fs::path dir = dataCopy("one_output");
+    for (const auto &e : fs::directory_iterator(dir))
+        if (e.path().filename() != "intro2.pal") fs::remove_all(e.path());
+    const std::string folder = fs::canonical(dir).string();
+    const std::string named = "ruxrender: could not load prod.spr from " + folder + ";";
+    const struct {
+        const char *how;
+        const char *command;
+    } cases[] = {
+        {"one file", "\"$0\" >all 2>&1"},
+        {"one pipe", "\"$0\" 2>&1 | cat >all"},
+        {"two files", "\"$0\" >out 2>err"},
+    };
+    for (const auto &c : cases) {
+        for (const char *f : {"all", "out", "err"}) fs::remove(dir / f);
+        const auto r =
+            testsupport::runProgram("/bin/sh", {"-c", c.command, RUXRENDER_PATH}, dir.string());
+        EXPECT_EQ(r.err, "") << c.how;
+        std::string all = readText(dir / "all");
+        if (std::string(c.how) == "two files") {
+            EXPECT_EQ(readText(dir / "out"), "Error Opening Sprite File for read!");
+            all = readText(dir / "err");
+            EXPECT_EQ(all.rfind("ruxrender: ", 0), 0u) << all;
+            EXPECT_NE(all.find(named), std::string::npos) << all;
+        } else {
+            EXPECT_NE(all.find("\nError Opening Sprite File for read!\n" + named),
+                      std::string::npos)
+                << c.how << ":\n"
+                << all;
+        }
+        EXPECT_EQ(all.find("\n\n"), std::string::npos) << c.how << ":\n" << all;
+        EXPECT_EQ(all.back(), '\n') << c.how;
+    }
 }
 
 TEST(RuxrenderPngs, ScaledPngsAre1600By1200AndSmallOnesRecordThePixelShape) {

@@ -1,10 +1,11 @@
-// The guide as ruxintro-dev ships it: the packages of `make package`, packed by CPack into a
-// scratch folder and unpacked there with dpkg-deb as a root of their own, hold the guide's
+// The guide as ruxintro-dev ships it: the packages of `make package` (built by the test
+// debian_packages_build into RUX_PACKAGE_DIR), unpacked with dpkg-deb into a scratch folder
+// as a root of their own, hold the guide's
 // pages, its Markdown with every program in the text, and its examples as they are in the
 // tree; the examples build from there, unchanged, with their CMakeLists.txt and with their
 // Makefile through pkg-config, in C++17, with the window and without it where SDL2 cannot be
 // found (tools/without-window), and each program built so writes the PNGs of the program
-// tested in the tree, byte for byte. The suite packs, unpacks and builds once, in one process.
+// tested in the tree, byte for byte. The suite unpacks and builds once, in one process.
 #include <gtest/gtest.h>
 #include <ruxintro_version.h>
 #include <support/process.h>
@@ -107,12 +108,13 @@ class GuideFromPackages : public testing::Test {
     static void SetUpTestSuite() {
         dir = testsupport::scratchDir();
         root = dir / "root";
-        pack = runProgram(RUX_CPACK, {"--config", std::string(RUX_BUILD_DIR) + "/CPackConfig.cmake",
-                                      "-B", (dir / "packages").string()});
         for (const char *p : {"ruxintro", "ruxintro-dev"}) {
             const fs::path deb =
-                dir / "packages" / (std::string(p) + "_" + kVersion + "_amd64.deb");
-            if (!fs::is_regular_file(deb)) return;
+                fs::path(RUX_PACKAGE_DIR) / (std::string(p) + "_" + kVersion + "_amd64.deb");
+            if (!fs::is_regular_file(deb)) {
+                unpack.err = deb.string() + " is missing";
+                return;
+            }
             unpack = runProgram(RUX_DPKG_DEB, {"-x", deb.string(), root.string()});
             if (unpack.status != 0) return;
         }
@@ -219,14 +221,13 @@ class GuideFromPackages : public testing::Test {
 
     static inline fs::path dir, root, pcDir, cmakeDir;
     static inline bool unpacked = false;
-    static inline ProcessResult pack, unpack;
+    static inline ProcessResult unpack;
     static inline std::map<std::string, fs::path> reference;
     static inline std::map<std::string, ProcessResult> referenceRuns;
     static inline std::map<std::string, Built> built;
 };
 
 TEST_F(GuideFromPackages, PackagesUnpackWithTheToolkitWhereTheBuildsLookForIt) {
-    ASSERT_EQ(pack.status, 0) << report(pack);
     ASSERT_TRUE(unpacked) << report(unpack);
     EXPECT_FALSE(pcDir.empty());
     EXPECT_TRUE(fs::is_regular_file(pcDir / "newtools-window.pc"));
@@ -235,7 +236,7 @@ TEST_F(GuideFromPackages, PackagesUnpackWithTheToolkitWhereTheBuildsLookForIt) {
 }
 
 TEST_F(GuideFromPackages, DevPackageHoldsThePagesTheMarkdownAndTheExamplesAsTheyAre) {
-    ASSERT_TRUE(unpacked) << report(pack);
+    ASSERT_TRUE(unpacked) << report(unpack);
     const fs::path doc = root / kDocDir;
     for (const char *page : {"index.html", "guide.html", "group__toolkit__actor.html"})
         EXPECT_TRUE(fs::is_regular_file(doc / "html" / page)) << page;
@@ -250,7 +251,7 @@ TEST_F(GuideFromPackages, DevPackageHoldsThePagesTheMarkdownAndTheExamplesAsThey
 }
 
 TEST_F(GuideFromPackages, MarkdownHoldsEveryProgramWholeAndLinksIntoThePages) {
-    ASSERT_TRUE(unpacked) << report(pack);
+    ASSERT_TRUE(unpacked) << report(unpack);
     const fs::path doc = root / kDocDir;
     const std::string md = Text(doc / "guide.md");
     ASSERT_FALSE(md.empty());
@@ -276,7 +277,7 @@ TEST_F(GuideFromPackages, MarkdownHoldsEveryProgramWholeAndLinksIntoThePages) {
 
 // Each way, a case of its own: it builds every program, and each writes the tree's PNGs.
 TEST_F(GuideFromPackages, EachWayBuildsEveryProgramAsCxx17AndEachWritesThePngsOfTheTree) {
-    ASSERT_TRUE(unpacked) << report(pack);
+    ASSERT_TRUE(unpacked) << report(unpack);
     for (const Way &w : kWays) {
         SCOPED_TRACE(w.name);
         ExpectBuiltAndRunning(w, built[w.name]);

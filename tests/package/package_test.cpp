@@ -1,9 +1,11 @@
-// The Debian packages as `make package` makes them, packed by CPack into a scratch folder:
-// lintian finds no error in them and no warning beyond the ones kept on purpose, their
-// control fields and contents are what a user needs, and unpacked with dpkg-deb the programs
-// run, ruxrender plays the packaged data, the man pages render with their sections, the
-// desktop entry is valid and the standalone example builds against ruxintro-dev. The suite
-// packs, unpacks and builds once, in one process.
+// The Debian packages as `make package` makes them (tools/make-packages, run by the test
+// debian_packages_build into RUX_PACKAGE_DIR): lintian reports no tag in them, even an
+// informational one, but those the package's own override file names with their reasons;
+// their control fields and contents are what a user needs, every file carries the time of the
+// last commit; and unpacked with dpkg-deb the programs run, ruxrender plays the packaged
+// data, the man pages render with their sections, the desktop entry is valid and the
+// standalone example builds against ruxintro-dev. The suite unpacks and builds once, in one
+// process.
 #include <formats/file.h>
 #include <formats/png.h>
 
@@ -30,16 +32,11 @@ using testsupport::runProgram;
 const std::string kVersion = RUXINTRO_VERSION;
 const std::string kRuntime = "ruxintro";
 const std::string kDev = "ruxintro-dev";
-const std::string kPkgConfigDir = "usr/lib/" RUX_MULTIARCH "/pkgconfig/";
+const std::string kLibDir = "usr/lib/" RUX_MULTIARCH "/";
+const std::string kPkgConfigDir = kLibDir + "pkgconfig/";
+const std::string kOverrides = "usr/share/lintian/overrides/ruxintro";
 const std::string kMaintainer = "RUXINTRO developers <ruxintro@example.org>";
 constexpr int kPngs = 4;
-
-// lintian's warnings kept on purpose (each line after its "W: "):
-const std::set<std::string> kKeptWarnings = {
-    // ruxrender and ruxtool are tools, not games: they stay in /usr/bin; the game, ruxintro,
-    // is in /usr/games.
-    "ruxintro: package-section-games-but-has-usr-bin",
-};
 
 std::vector<std::string> Lines(const std::string &s) {
     std::vector<std::string> lines;
@@ -70,18 +67,26 @@ class DebianPackages : public testing::Test {
     static void SetUpTestSuite() {
         dir = testsupport::scratchDir();
         root = dir / "root";
-        pack = runProgram(RUX_CPACK, {"--config", std::string(RUX_BUILD_DIR) + "/CPackConfig.cmake",
-                                      "-B", (dir / "packages").string()});
         for (const std::string &p : {kRuntime, kDev}) {
-            const fs::path deb = dir / "packages" / (p + "_" + kVersion + "_amd64.deb");
+            const fs::path deb = fs::path(RUX_PACKAGE_DIR) / (p + "_" + kVersion + "_amd64.deb");
             debs.push_back(deb.string());
             if (!fs::is_regular_file(deb)) continue;
             info.push_back(runProgram(RUX_DPKG_DEB, {"-I", deb.string()}));
             contents.push_back(Contents(runProgram(RUX_DPKG_DEB, {"-c", deb.string()})));
+            times.push_back(
+                runProgram("/bin/sh", {"-c",
+                                       "TZ=UTC0 " RUX_DPKG_DEB " --fsys-tarfile \"$0\" | "
+                                       "TZ=UTC0 tar -tv --full-time | awk '{ print $4 \" \" $5 }'",
+                                       deb.string()}));
             unpack = runProgram(RUX_DPKG_DEB, {"-x", deb.string(), root.string()});
         }
         if (info.size() != 2) return;
-        lintian = runProgram(RUX_LINTIAN, {"--tag-display-limit", "0", debs[0], debs[1]});
+        // Every tag, informational ones too, and those overridden, with their reasons.
+        lintian = runProgram(
+            RUX_LINTIAN, {"-I", "--show-overrides", "--tag-display-limit", "0", debs[0], debs[1]});
+        commitTime =
+            runProgram("/usr/bin/env", {"TZ=UTC0", "git", "-C", RUX_SOURCE_DIR, "log", "-1",
+                                        "--date=format-local:%Y-%m-%d %H:%M:%S", "--format=%cd"});
 
         // The example, as its own folder says, against the unpacked -dev package.
         const fs::path build = dir / "bounce-build";
@@ -105,28 +110,59 @@ class DebianPackages : public testing::Test {
     static inline std::vector<std::string> debs;
     static inline std::vector<ProcessResult> info;
     static inline std::vector<std::set<std::string>> contents;
-    static inline ProcessResult pack, unpack, lintian, configure, bounceBuild, bounceRun;
+    static inline std::vector<ProcessResult> times;
+    static inline ProcessResult unpack, lintian, commitTime, configure, bounceBuild, bounceRun;
 };
 
-TEST_F(DebianPackages, CPackMakesBothPackages) {
-    ASSERT_EQ(pack.status, 0) << report(pack);
-    ASSERT_EQ(info.size(), 2u) << report(pack);
+TEST_F(DebianPackages, BothPackagesAreMadeAndUnpack) {
+    ASSERT_EQ(info.size(), 2u) << "no " << debs[0] << " or " << debs[1];
     EXPECT_EQ(unpack.status, 0) << report(unpack);
 }
 
-TEST_F(DebianPackages, LintianFindsNoErrorAndOnlyTheWarningsKept) {
-    ASSERT_EQ(info.size(), 2u) << report(pack);
-    EXPECT_EQ(lintian.status, 0) << report(lintian);
-    for (const std::string &line : Lines(lintian.out)) {
-        EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
-        if (line.rfind("W: ", 0) == 0) {
-            EXPECT_TRUE(kKeptWarnings.count(line.substr(3))) << line;
+// The override file: each tag after the comment that gives its reason.
+TEST_F(DebianPackages, LintianReportsNoTagButThoseOverriddenWithTheirReasons) {
+    ASSERT_EQ(unpack.status, 0) << report(unpack);
+    std::ifstream in(root / kOverrides);
+    ASSERT_TRUE(in) << kOverrides;
+    std::set<std::string> overridden;
+    bool reason = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# ", 0) == 0) {
+            reason = true;
+        } else if (!line.empty()) {
+            EXPECT_TRUE(reason) << "no reason for " << line;
+            overridden.insert(line);
+            reason = false;
         }
+    }
+    EXPECT_FALSE(overridden.empty());
+
+    EXPECT_EQ(lintian.status, 0) << report(lintian);
+    std::set<std::string> shown;
+    for (const std::string &line : Lines(lintian.out)) {
+        // "X: " is a tag (E, W, I, P, X, C) or an override (O); "N: " a note.
+        if (line.size() < 3 || line.compare(1, 2, ": ") != 0 || line[0] == 'N') continue;
+        EXPECT_EQ(line[0], 'O') << line;
+        EXPECT_TRUE(overridden.count(line.substr(3))) << line;
+        if (line[0] == 'O') shown.insert(line.substr(3));
+    }
+    EXPECT_EQ(shown, overridden) << lintian.out;
+}
+
+TEST_F(DebianPackages, EveryFileCarriesTheTimeOfTheLastCommit) {
+    ASSERT_EQ(times.size(), 2u);
+    ASSERT_EQ(commitTime.status, 0) << report(commitTime);
+    const std::string when = Lines(commitTime.out).at(0);
+    for (std::size_t i : {0u, 1u}) {
+        ASSERT_EQ(times[i].status, 0) << report(times[i]);
+        const auto lines = Lines(times[i].out);
+        EXPECT_GT(lines.size(), 10u) << debs[i];
+        for (const std::string &line : lines) EXPECT_EQ(line, when) << debs[i];
     }
 }
 
 TEST_F(DebianPackages, ControlFieldsNameTheMaintainerTheSectionsAndTheDependencies) {
-    ASSERT_EQ(info.size(), 2u) << report(pack);
+    ASSERT_EQ(info.size(), 2u);
     for (std::size_t i : {0u, 1u}) {
         EXPECT_EQ(Field(i, "Version"), kVersion);
         EXPECT_EQ(Field(i, "Maintainer"), kMaintainer);
@@ -137,7 +173,11 @@ TEST_F(DebianPackages, ControlFieldsNameTheMaintainerTheSectionsAndTheDependenci
     }
     EXPECT_EQ(Field(0, "Package"), kRuntime);
     EXPECT_EQ(Field(0, "Section"), "games");
-    EXPECT_EQ(Field(0, "Recommends"), "ffmpeg");
+    // Only ruxrender --video needs ffmpeg, and the description says so.
+    EXPECT_EQ(Field(0, "Recommends"), "");
+    EXPECT_EQ(Field(0, "Suggests"), "ffmpeg");
+    EXPECT_TRUE(Contains(info[0].out, "ruxrender --video")) << info[0].out;
+    EXPECT_TRUE(Contains(info[0].out, "needs ffmpeg")) << info[0].out;
     // What dpkg-shlibdeps found the programs link.
     const std::string depends = Field(0, "Depends");
     for (const char *lib : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libopenmpt0", "libpng16-16",
@@ -146,14 +186,21 @@ TEST_F(DebianPackages, ControlFieldsNameTheMaintainerTheSectionsAndTheDependenci
 
     EXPECT_EQ(Field(1, "Package"), kDev);
     EXPECT_EQ(Field(1, "Section"), "libdevel");
-    EXPECT_EQ(Field(1, "Depends"), "ruxintro (= " + kVersion +
-                                       "), libopenmpt-dev, libpng-dev, zlib1g-dev, libpulse-dev, "
-                                       "libpipewire-0.3-dev");
-    EXPECT_EQ(Field(1, "Recommends"), "libsdl2-dev");
+    // What the toolkit and the window need to build a program: the -dev packages of the
+    // libraries they link (libpng-dev brings zlib's), and ruxintro, whose data the CMake
+    // package names.
+    std::set<std::string> devDepends;
+    std::istringstream list(Field(1, "Depends"));
+    for (std::string d; std::getline(list >> std::ws, d, ',');) devDepends.insert(d);
+    EXPECT_EQ(devDepends, (std::set<std::string>{"ruxintro (= " + kVersion + ")", "libopenmpt-dev",
+                                                 "libpng-dev", "libsdl2-dev", "libpulse-dev",
+                                                 "libpipewire-0.3-dev"}))
+        << Field(1, "Depends");
+    EXPECT_EQ(Field(1, "Recommends"), "");
 }
 
 TEST_F(DebianPackages, EachPackageHoldsItsOwnFilesAndNothingOutsideUsr) {
-    ASSERT_EQ(contents.size(), 2u) << report(pack);
+    ASSERT_EQ(contents.size(), 2u);
     std::vector<std::string> runtime = {"usr/games/ruxintro",
                                         "usr/bin/ruxrender",
                                         "usr/bin/ruxtool",
@@ -167,19 +214,28 @@ TEST_F(DebianPackages, EachPackageHoldsItsOwnFilesAndNothingOutsideUsr) {
                                         "usr/share/applications/ruxintro.desktop",
                                         "usr/share/doc/ruxintro/copyright",
                                         "usr/share/doc/ruxintro/changelog.gz",
-                                        "usr/share/doc/ruxintro/modding.md"};
+                                        "usr/share/doc/ruxintro/modding.md",
+                                        "usr/share/doc/ruxintro/THIRD-PARTY.md",
+                                        kOverrides};
     for (int n : {16, 22, 24, 32, 48, 64, 128, 256})
         runtime.push_back("usr/share/icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) +
                           "/apps/ruxintro.png");
     for (const std::string &f : runtime) EXPECT_TRUE(contents[0].count(f)) << f;
+    // The libraries, the CMake package and the pkg-config files in the multiarch folder.
     for (const std::string &f :
-         {std::string("usr/lib/libnewtools.a"), std::string("usr/lib/librux_host_sdl.a"),
+         {kLibDir + "libnewtools.a", kLibDir + "librux_host_sdl.a",
           std::string("usr/include/ruxintro/ACTOR.H"),
           std::string("usr/include/ruxintro/host/host.h"),
-          std::string("usr/lib/cmake/RuxIntro/RuxIntroConfig.cmake"), kPkgConfigDir + "newtools.pc",
+          kLibDir + "cmake/RuxIntro/RuxIntroConfig.cmake",
+          kLibDir + "cmake/RuxIntro/RuxIntroWindowTargets.cmake", kPkgConfigDir + "newtools.pc",
           kPkgConfigDir + "newtools-window.pc", std::string("usr/share/doc/ruxintro-dev/copyright"),
-          std::string("usr/share/doc/ruxintro-dev/changelog.gz")})
+          std::string("usr/share/doc/ruxintro-dev/changelog.gz"),
+          std::string("usr/share/doc/ruxintro-dev/THIRD-PARTY.md")})
         EXPECT_TRUE(contents[1].count(f)) << f;
+    for (const std::string &f : contents[1])
+        if (f.rfind("usr/lib/", 0) == 0 && f != "usr/lib/") {
+            EXPECT_EQ(f.rfind(kLibDir, 0), 0u) << f << " outside " << kLibDir;
+        }
     // No file in both, nothing outside /usr, the programs nowhere else.
     for (const std::string &f : contents[0])
         if (f.back() != '/') {
@@ -275,6 +331,10 @@ TEST_F(DebianPackages, ManPagesRenderWithTheirSections) {
         EXPECT_EQ(line.rfind("       " + std::string(page.program) + " ", 0), 0u) << line;
         EXPECT_TRUE(Contains(line, " - ")) << line;
         EXPECT_TRUE(Contains(r.out, kVersion)) << r.out;
+        // --video, the one use of ffmpeg, which the package only suggests.
+        if (std::string(page.program) == "ruxrender") {
+            EXPECT_TRUE(Contains(r.out, "suggests")) << r.out;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <args/files.h>
 #include <datacheck/warnings.h>
 #include <sound/control.h>
+#include <streams/streams.h>
 
 #include <cerrno>
 #include <cmath>
@@ -224,8 +225,11 @@ void Recorder::finishMoments(int status) {
     sheetWritten_ = true;
 }
 
+// The intro's fatal exits print their message without a line break: where both outputs are
+// one, the line starts on a line of its own.
 void Recorder::say(const std::string &line) {
     if (progress_) progress_->clear();
+    streams::beginLine();
     std::fprintf(stderr, "ruxrender: %s\n", line.c_str());
 }
 
@@ -323,9 +327,6 @@ void Recorder::introFailed(std::string file) {
 
 int Recorder::finish(int status) {
     if (progress_) progress_->clear();
-    // The intro's fatal exits print their message without a line break: on a terminal what
-    // follows starts on a line of its own.
-    if (introFailed_ && isatty(STDERR_FILENO)) std::fputc('\n', stderr);
     if (!stop_) finishMoments(status);
     if (!stop_) closeAll();
     if (!stop_) keepAll();

@@ -21,6 +21,7 @@
 #include <sound/control.h>
 #include <sound/mcp.h>
 #include <sound/timer.h>
+#include <streams/streams.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -200,7 +201,8 @@ void addSoundOptions(CLI::App &app, Options &o, std::string &card) {
         ->type_name("FILE");
     app.add_option("--video", o.video,
                    "the show with its sound as FILE.mp4 or FILE.webm, 1600 x 1200 at 70.086 "
-                   "frames a second, made by ffmpeg")
+                   "frames a second, made by ffmpeg, which nothing else needs (on Debian: "
+                   "apt-get install ffmpeg; the package ruxintro only suggests it)")
         ->type_name("FILE")
         ->check(checked(
             [](const std::string &s) -> std::string {
@@ -300,6 +302,7 @@ struct IntroFailed {
 } // namespace
 
 int main(int argc, char **argv) {
+    streams::watchStandardOutput();
     // Static: the retrace observer reads it.
     static Options o;
     if (auto status = parseOptions(o, argc, argv)) return *status;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace host::sdl {
 namespace {
@@ -32,6 +34,21 @@ Way askedWay(bool vsync) {
     if (v && std::strcmp(v, "gpu") == 0) return Way::Renderer;
     if (v && std::strcmp(v, "cpu") == 0) return Way::Scaler;
     return vsync ? Way::Renderer : Way::Choose; // only the renderer waits for vsync
+}
+
+// Why SDL has no display to show a window on: `found` (what SDL found), after the displays
+// the environment names that did not answer. SDL tries every display DISPLAY and
+// WAYLAND_DISPLAY name before its invisible drivers, unless SDL_VIDEODRIVER picks one.
+std::string noDisplay(const std::string &found) {
+    const char *picked = std::getenv("SDL_VIDEODRIVER");
+    std::vector<std::string> named;
+    if (!picked || !*picked)
+        for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+            if (const char *v = std::getenv(variable); v && *v)
+                named.push_back(std::string(variable) + "=" + v);
+    if (named.empty()) return "no display: " + found;
+    if (named.size() == 1) return "no display: " + named[0] + " does not answer; " + found;
+    return "no display: neither " + named[0] + " nor " + named[1] + " answers; " + found;
 }
 
 // A surface whose pixels the scaler writes as they are: 32 bits, 8 to each colour.
@@ -68,13 +85,13 @@ Window::~Window() {
 bool Window::open(std::string &reason) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (quietly([] { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }) != 0) {
-        reason = std::string("no display: ") + SDL_GetError();
+        reason = noDisplay(SDL_GetError());
         return false;
     }
     const char *driver = SDL_GetCurrentVideoDriver();
     if (!driver || !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) {
-        reason = std::string("no display: SDL found only its invisible '") +
-                 (driver ? driver : "none") + "' video driver";
+        reason = noDisplay(std::string("SDL found only its invisible '") +
+                           (driver ? driver : "none") + "' video driver");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
