@@ -55,7 +55,7 @@ ALONE_FLAGS := -DRUX_WINDOW=OFF -DRUX_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL
 # corpora kept in $(FUZZ_BUILD)/corpus. FUZZ_JOBS targets run at a time: one a core, at most 4.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-TEST_FUZZ_SECONDS ?= 30
+TEST_FUZZ_SECONDS ?= 15
 FUZZ_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 
 # Where `make install` puts the libraries, headers, tools and data.

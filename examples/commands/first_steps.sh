@@ -6,5 +6,5 @@ set -e
 
 make run     # installs what is missing, builds, makes the data files, plays the intro
 make test    # the same set-up, then every test, headless, the same again under the
-             # sanitizers, and the fuzzers for 30 s each
+             # sanitizers, and the fuzzers for 15 s each
 make bench   # the benchmarks in a Release build, each figure beside its reference
