@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace ruxrender {
 namespace {
@@ -321,7 +320,6 @@ std::vector<std::string> Recorder::writtenFiles() const {
 }
 
 void Recorder::introFailed(std::string file) {
-    introFailed_ = true;
     failedFile_ = std::move(file);
 }
 

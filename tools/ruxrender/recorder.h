@@ -114,7 +114,6 @@ class Recorder {
     std::vector<std::pair<std::string, std::string>> madeFolders_;
 
     bool started_ = false;
-    bool introFailed_ = false;
     std::string failedFile_;
     std::optional<Stop> stop_;
     RunPoint last_{0, 0, -1, -1};
